@@ -30,20 +30,30 @@ std::string_view TVnNameCounter::NameAt(const std::string& entries, std::uint32_
 std::size_t TVnNameCounter::FindSlot(std::string_view name, std::uint32_t hash) const {
   if (m_tags.empty())
     return kNone;
-  const std::uint8_t tag = TagOf(hash);
+  const std::uint8_t bits = HashBitsOf(hash);
   const std::size_t mask = m_tags.size() - 1;
+  // The slot array is far larger than the tags. Fetching the home slot alongside its tag
+  // overlaps the two misses of a name that is there, and readies the slot for the insert
+  // that usually follows a name that is not.
+  __builtin_prefetch(&m_slots[hash & mask]);
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const std::uint8_t at = m_tags[i];
     if (at == 0)
       return kNone;
-    if (at == tag && m_slots[i].hash == hash && NameAt(m_entries, m_slots[i].offset) == name)
+    if ((at & ~kLiving) == bits && m_slots[i].hash == hash &&
+        NameAt(m_entries, m_slots[i].offset) == name)
       return i;
   }
 }
 
+bool TVnNameCounter::Contains(std::string_view name) const {
+  const std::size_t at = FindSlot(name, Hash(name));
+  return at != kNone && (m_tags[at] & kLiving) != 0;
+}
+
 std::uint32_t TVnNameCounter::AppendEntry(std::string_view name, std::uint32_t count) {
   // Offsets are 32 bits: four gigabytes of living names is more than any model holds.
-  if (m_entries.size() + kEntryHead + name.size() > 0xFFFFFFFFu)
+  if (m_entries.size() + EntrySize(name) > 0xFFFFFFFFu)
     throw std::length_error("too many output names");
   const auto offset = static_cast<std::uint32_t>(m_entries.size());
   const auto length = static_cast<std::uint32_t>(name.size());
@@ -52,7 +62,7 @@ std::uint32_t TVnNameCounter::AppendEntry(std::string_view name, std::uint32_t c
   std::memcpy(head + 4, &length, 4);
   m_entries.append(head, kEntryHead);
   m_entries.append(name);
-  m_liveBytes += kEntryHead + name.size();
+  m_liveBytes += EntrySize(name);
   return offset;
 }
 
@@ -61,7 +71,7 @@ void TVnNameCounter::Place(const Slot& slot) {
   std::size_t i = slot.hash & mask;
   while (m_tags[i] != 0)
     i = (i + 1) & mask;
-  m_tags[i] = TagOf(slot.hash);
+  m_tags[i] = kLiving | HashBitsOf(slot.hash);
   m_slots[i] = slot;
 }
 
@@ -69,17 +79,24 @@ bool TVnNameCounter::Add(std::string_view name) {
   const std::uint32_t hash = Hash(name);
   if (const std::size_t at = FindSlot(name, hash); at != kNone) {
     const std::uint32_t offset = m_slots[at].offset;
-    SetCountAt(offset, CountAt(m_entries, offset) + 1);
-    return false;
+    const std::uint32_t count = CountAt(m_entries, offset);
+    SetCountAt(offset, count + 1);
+    if (count > 0)
+      return false;
+    m_tags[at] |= kLiving;  // a resting name comes back
+    ++m_size;
+    m_liveBytes += EntrySize(name);
+    return true;
   }
-  if ((m_size + 1) * 2 > m_tags.size())
-    Rebuild(m_tags.empty() ? 64 : m_tags.size() * 2, false);
+  if ((m_used + 1) * 2 > m_tags.size())
+    MakeRoom();
   // Mostly entries of removed names, or offsets about to run out: pack them away.
   const std::size_t garbage = m_entries.size() - m_liveBytes;
   if ((garbage > (std::size_t{1} << 20) && garbage > m_liveBytes) ||
-      m_entries.size() + kEntryHead + name.size() > 0xFFFFFFFFu)
+      m_entries.size() + EntrySize(name) > 0xFFFFFFFFu)
     Rebuild(m_tags.size(), true);
   Place(Slot{hash, AppendEntry(name, 1)});
+  ++m_used;
   ++m_size;
   return true;
 }
@@ -89,34 +106,25 @@ bool TVnNameCounter::Remove(std::string_view name) {
   if (at == kNone)
     return false;
   const std::uint32_t offset = m_slots[at].offset;
-  const std::uint32_t count = CountAt(m_entries, offset) - 1;
-  if (count > 0) {
-    SetCountAt(offset, count);
+  const std::uint32_t count = CountAt(m_entries, offset);
+  if (count == 0)
     return false;
-  }
-  m_liveBytes -= kEntryHead + NameAt(m_entries, offset).size();
-  EraseAt(at);
+  SetCountAt(offset, count - 1);
+  if (count > 1)
+    return false;
+  m_tags[at] &= static_cast<std::uint8_t>(~kLiving);  // the slot rests until the next rebuild
+  --m_size;
+  m_liveBytes -= EntrySize(name);
   return true;
 }
 
-// Backward-shift deletion: later entries of the same probe run move up, so that look-ups
-// never need tombstones.
-void TVnNameCounter::EraseAt(std::size_t index) {
-  const std::size_t mask = m_tags.size() - 1;
-  std::size_t hole = index;
-  for (std::size_t i = (index + 1) & mask; m_tags[i] != 0; i = (i + 1) & mask) {
-    const std::size_t home = m_slots[i].hash & mask;
-    // The entry at i may move into the hole when its home is not between the hole and i.
-    const bool movable = hole <= i ? (home <= hole || home > i) : (home <= hole && home > i);
-    if (movable) {
-      m_tags[hole] = m_tags[i];
-      m_slots[hole] = m_slots[i];
-      m_tags[i] = 0;
-      hole = i;
-    }
-  }
-  m_tags[hole] = 0;
-  --m_size;
+void TVnNameCounter::MakeRoom() {
+  if (m_tags.empty())
+    Rebuild(64, false);
+  else
+    // Living names in at most a quarter of the slots leave half the table free once the
+    // resting ones are gone; otherwise it doubles, as the living names grow.
+    Rebuild((m_size + 1) * 4 <= m_tags.size() ? m_tags.size() : m_tags.size() * 2, false);
 }
 
 void TVnNameCounter::Rebuild(std::size_t capacity, bool pack) {
@@ -124,19 +132,21 @@ void TVnNameCounter::Rebuild(std::size_t capacity, bool pack) {
   const std::vector<Slot> oldSlots = std::move(m_slots);
   m_tags.assign(capacity, 0);
   m_slots.assign(capacity, Slot());
-  std::string oldEntries;
+  m_used = 0;
+  std::string oldEntries = pack ? std::move(m_entries) : std::string();
+  const std::string& entries = pack ? oldEntries : m_entries;
   if (pack) {
-    oldEntries = std::move(m_entries);
     m_entries.clear();
     m_liveBytes = 0;
   }
   for (std::size_t i = 0; i < oldTags.size(); ++i) {
-    if (oldTags[i] == 0)
+    if ((oldTags[i] & kLiving) == 0)
       continue;
     Slot slot = oldSlots[i];
     if (pack)
-      slot.offset = AppendEntry(NameAt(oldEntries, slot.offset), CountAt(oldEntries, slot.offset));
+      slot.offset = AppendEntry(NameAt(entries, slot.offset), CountAt(entries, slot.offset));
     Place(slot);
+    ++m_used;
   }
 }
 
@@ -146,6 +156,7 @@ void TVnNameCounter::Clear() {
   m_entries.clear();
   m_liveBytes = 0;
   m_size = 0;
+  m_used = 0;
 }
 
 }  // namespace vantor
