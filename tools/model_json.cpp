@@ -5,7 +5,7 @@
 #include "core/join_def.h"
 #include "core/mysql_parser.h"
 #include "core/select_parser.h"
-#include "core/string_lists.h"
+#include "core/order_group_lists.h"
 #include "core/table_def.h"
 
 using namespace vantor;

@@ -2,7 +2,7 @@
 
 #include "errors.h"
 #include "scanner.h"
-#include "select_parser.h"
+#include "model_root.h"
 
 #include <utility>
 
@@ -11,7 +11,7 @@ namespace vantor {
 // ---------------------------------------------------------------------------------------------
 // TVnCollectionItem
 
-void TVnCollectionItem::SetParser(TVnSelectParser* parser) {
+void TVnCollectionItem::SetParser(TVnModelRoot* parser) {
   if (m_parser != parser)
     m_parser = parser;
 }
@@ -124,7 +124,7 @@ void TVnCollection::EndUpdate() {
     --m_updateCount;
 }
 
-void TVnCollection::SetParser(TVnSelectParser* parser) {
+void TVnCollection::SetParser(TVnModelRoot* parser) {
   if (m_parser == parser)
     return;
   m_parser = parser;

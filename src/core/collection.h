@@ -10,7 +10,7 @@ namespace vantor {
 class TVnCollection;
 class TVnFieldDefs;
 class TVnFunctionDefs;
-class TVnSelectParser;
+class TVnModelRoot;
 class TVnSQLScanner;
 class TVnTableDef;
 class TVnTableDefs;
@@ -32,8 +32,8 @@ public:
   // Position in the collection; -1 outside any.
   int Index() const { return m_index; }
 
-  TVnSelectParser* Parser() const { return m_parser; }
-  virtual void SetParser(TVnSelectParser* parser);
+  TVnModelRoot* Parser() const { return m_parser; }
+  virtual void SetParser(TVnModelRoot* parser);
 
   // Copies the source's state; raises EVnAssignError when the source's class is incompatible.
   virtual void Assign(const TVnCollectionItem& source);
@@ -53,7 +53,7 @@ private:
   friend class TVnCollection;
   TVnCollection* m_collection = nullptr;  // not owned
   int m_index = -1;
-  TVnSelectParser* m_parser = nullptr;  // not owned
+  TVnModelRoot* m_parser = nullptr;  // not owned
 };
 
 // A list that owns its items. Subclasses say which item class they hold (CreateItem) and may
@@ -91,8 +91,8 @@ public:
   virtual void EndUpdate();
   int UpdateCount() const { return m_updateCount; }
 
-  TVnSelectParser* Parser() const { return m_parser; }
-  virtual void SetParser(TVnSelectParser* parser);
+  TVnModelRoot* Parser() const { return m_parser; }
+  virtual void SetParser(TVnModelRoot* parser);
 
   // Replaces the items by copies of source's; raises EVnAssignError, leaving this list as it
   // was, when the item classes are incompatible.
@@ -120,7 +120,7 @@ private:
   void Renumber(int from);
 
   TVnCollectionItem* m_owner;
-  TVnSelectParser* m_parser = nullptr;  // not owned
+  TVnModelRoot* m_parser = nullptr;  // not owned
   std::vector<std::unique_ptr<TVnCollectionItem>> m_items;
   int m_updateCount = 0;
 };

@@ -1,8 +1,8 @@
 #include "criterion.h"
 
 #include "operators.h"
-#include "select_parser.h"
-#include "string_lists.h"
+#include "model_root.h"
+#include "order_group_lists.h"
 
 #include <algorithm>
 
@@ -67,7 +67,7 @@ void TVnCriterion::Assign(const TVnCollectionItem& source) {
     SubItems().Assign(src->SubItems());
 }
 
-void TVnCriterion::SetParser(TVnSelectParser* parser) {
+void TVnCriterion::SetParser(TVnModelRoot* parser) {
   TVnCollectionItem::SetParser(parser);
   m_left->SetParser(parser);
   if (m_args)

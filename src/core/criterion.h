@@ -43,7 +43,7 @@ public:
   virtual std::string GetScript() const;
 
   void Assign(const TVnCollectionItem& source) override;
-  void SetParser(TVnSelectParser* parser) override;
+  void SetParser(TVnModelRoot* parser) override;
 
 protected:
   virtual std::unique_ptr<TVnCriterions> CreateSubItems() const;

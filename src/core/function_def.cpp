@@ -1,7 +1,7 @@
 #include "function_def.h"
 
 #include "scanner.h"
-#include "select_parser.h"
+#include "model_root.h"
 #include "table_def.h"
 #include "text_utils.h"
 
@@ -56,7 +56,7 @@ void TVnFunctionDef::Assign(const TVnCollectionItem& source) {
   m_name = src->m_name;
 }
 
-void TVnFunctionDef::SetParser(TVnSelectParser* parser) {
+void TVnFunctionDef::SetParser(TVnModelRoot* parser) {
   TVnCollectionItem::SetParser(parser);
   if (m_args)
     m_args->SetParser(parser);

@@ -44,7 +44,7 @@ public:
   virtual void Clear();
 
   void Assign(const TVnCollectionItem& source) override;
-  void SetParser(TVnSelectParser* parser) override;
+  void SetParser(TVnModelRoot* parser) override;
 
   // Whether a call writes its name quoted rather than in the functions' letter case: the
   // name of a function the dialect does not list that would not read back as one word.

@@ -4,12 +4,6 @@
 
 namespace vantor {
 
-TVnSelectParser::~TVnSelectParser() {
-  // Items reach the root while they go; release them before the lists they consult.
-  if (m_tableDefs)
-    m_tableDefs->Clear();
-}
-
 std::unique_ptr<TVnSQLScanner> TVnSelectParser::CreateScanner() const {
   return NewScanner<TVnSQLScanner>();
 }
@@ -76,13 +70,6 @@ void TVnSelectParser::Clear() {
 void TVnSelectParser::SetScriptFormat(const TVnScriptFormat& format) {
   if (&format != &m_scriptFormat)
     m_scriptFormat.Assign(format);
-}
-
-std::string TVnSelectParser::QuoteIdent(std::string_view s) const {
-  if (m_scanner->QuoteIdentifiers() && ContainsText(s, ".db"))
-    return m_scanner->IsNotQuoted(s) ? EncloseDoubling(s, m_scanner->IdentQuoteChar())
-                                     : std::string(s);
-  return m_scanner->QuoteName(s);
 }
 
 std::string TVnSelectParser::ClausesScript() {

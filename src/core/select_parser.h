@@ -1,10 +1,11 @@
 #pragma once
 
 #include "criterion.h"
+#include "model_root.h"
 #include "operators.h"
+#include "order_group_lists.h"
 #include "scanner.h"
 #include "script_format.h"
-#include "string_lists.h"
 #include "table_def.h"
 #include "word_list.h"
 
@@ -58,7 +59,7 @@ constexpr bool HasKind(TVnTokenKinds set, TVnTokenKind kind) {
 //
 // Roots are made with NewParser<T>(), which runs the virtual Create() once the object is
 // complete, so that a dialect's scanner and lists are the ones created.
-class TVnSelectParser {
+class TVnSelectParser : public TVnModelRoot {
 public:
   class ConstructKey {
     ConstructKey() = default;
@@ -66,7 +67,7 @@ public:
   };
 
   explicit TVnSelectParser(ConstructKey) {}
-  virtual ~TVnSelectParser();
+  virtual ~TVnSelectParser() = default;
   TVnSelectParser(const TVnSelectParser&) = delete;
   TVnSelectParser& operator=(const TVnSelectParser&) = delete;
 
@@ -74,29 +75,12 @@ public:
   // Empties the model (not Distinct) and the scanner's text.
   virtual void Clear();
 
-  TVnSQLScanner& Scanner() const { return *m_scanner; }
   bool Valid() const { return m_valid; }
-
-  TVnTableDefs& TableDefs() const { return *m_tableDefs; }
-  TVnWhereItems& WhereItems() const { return *m_whereItems; }
-  TVnHavingItems& HavingItems() const { return *m_havingItems; }
-  TVnOrderByItems& OrderByItems() const { return *m_orderByItems; }
-  TVnGroupByItems& GroupByItems() const { return *m_groupByItems; }
-  TVnWordList& Aggregates() { return m_aggregates; }
-  const TVnWordList& Aggregates() const { return m_aggregates; }
-  TVnOperators& Operators() const { return *m_operators; }
 
   virtual bool Distinct() const { return m_distinct; }
   virtual void SetDistinct(bool value) { m_distinct = value; }
 
-  TVnScriptFormat& ScriptFormat() { return m_scriptFormat; }
-  const TVnScriptFormat& ScriptFormat() const { return m_scriptFormat; }
   void SetScriptFormat(const TVnScriptFormat& format);
-  std::string FormatKeyword(std::string_view s) const { return m_scriptFormat.FormatKeyword(s); }
-  std::string FormatFunction(std::string_view s) const { return m_scriptFormat.FormatFunction(s); }
-  // Identifier quoting as rendering uses it: a name that looks like a file (".db") is quoted
-  // as a whole, any other through the scanner's QuoteName.
-  std::string QuoteIdent(std::string_view s) const;
 
   // The whole statement, or '' when the model has neither select items nor tables.
   virtual std::string GetScript();
@@ -217,16 +201,7 @@ protected:
   bool m_valid = true;
 
 private:
-  std::unique_ptr<TVnSQLScanner> m_scanner;
-  std::unique_ptr<TVnTableDefs> m_tableDefs;
-  std::unique_ptr<TVnWhereItems> m_whereItems;
-  std::unique_ptr<TVnOrderByItems> m_orderByItems;
-  std::unique_ptr<TVnGroupByItems> m_groupByItems;
-  std::unique_ptr<TVnHavingItems> m_havingItems;
-  TVnWordList m_aggregates;
-  std::unique_ptr<TVnOperators> m_operators;
   bool m_distinct = false;
-  TVnScriptFormat m_scriptFormat;
 };
 
 template <class TParser> std::unique_ptr<TParser> NewParser() {

@@ -1,8 +1,8 @@
 #include "table_def.h"
 
 #include "from_rendering.h"
-#include "select_parser.h"
-#include "string_lists.h"
+#include "model_root.h"
+#include "order_group_lists.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -86,7 +86,7 @@ void TVnTableDef::Assign(const TVnCollectionItem& source) {
   m_name = src->m_name;
 }
 
-void TVnTableDef::SetParser(TVnSelectParser* parser) {
+void TVnTableDef::SetParser(TVnModelRoot* parser) {
   TVnCollectionItem::SetParser(parser);
   if (m_fields)
     m_fields->SetParser(parser);

@@ -35,7 +35,7 @@ public:
   virtual std::string GetScript() const;
 
   void Assign(const TVnCollectionItem& source) override;
-  void SetParser(TVnSelectParser* parser) override;
+  void SetParser(TVnModelRoot* parser) override;
 
   // The model list that holds this table; nullptr when detached.
   TVnTableDefs* TableDefs() const;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dataaccess/string_list.h"
+#include "dataaccess/name_value_list.h"
 
 #include <QSqlDatabase>
 #include <QString>

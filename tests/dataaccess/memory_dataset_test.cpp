@@ -3,7 +3,7 @@
 #include "dataaccess/dataset_model.h"
 #include "dataaccess/memory_dataset.h"
 #include "dataaccess/params.h"
-#include "dataaccess/string_list.h"
+#include "dataaccess/name_value_list.h"
 #include "dataaccess/type_mapping.h"
 
 #include <QDate>

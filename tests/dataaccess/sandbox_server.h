@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dataaccess/sql_connection.h"
-#include "dataaccess/string_list.h"
+#include "dataaccess/name_value_list.h"
 
 #include <QString>
 #include <gtest/gtest.h>

@@ -5,15 +5,15 @@
 
 namespace vantor {
 
-class TVnSelectParser;
+class TVnModelRoot;
 
 // A list of strings that knows the model root, for quoting its entries.
 class TVnStringList {
 public:
-  explicit TVnStringList(TVnSelectParser* parser = nullptr) : m_parser(parser) {}
+  explicit TVnStringList(TVnModelRoot* parser = nullptr) : m_parser(parser) {}
   virtual ~TVnStringList() = default;
 
-  TVnSelectParser* Parser() const { return m_parser; }
+  TVnModelRoot* Parser() const { return m_parser; }
   int Count() const { return static_cast<int>(m_strings.size()); }
   const std::string& operator[](int index) const;
   const std::vector<std::string>& Strings() const { return m_strings; }
@@ -32,7 +32,7 @@ protected:
   std::vector<std::string> m_strings;
 
 private:
-  TVnSelectParser* m_parser;  // not owned
+  TVnModelRoot* m_parser;  // not owned
 };
 
 // ORDER BY entries, each with its direction.

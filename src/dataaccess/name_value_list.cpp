@@ -1,4 +1,4 @@
-#include "dataaccess/string_list.h"
+#include "dataaccess/name_value_list.h"
 
 QString TStringList::Text() const {
   return m_lines.join(u'\n');

@@ -1,9 +1,9 @@
-#include "string_lists.h"
+#include "order_group_lists.h"
 
 #include "errors.h"
 #include "name_counter.h"
 #include "scanner.h"
-#include "select_parser.h"
+#include "model_root.h"
 #include "table_def.h"
 
 #include <algorithm>
@@ -43,7 +43,7 @@ std::string TVnStringList::QuoteItem(const std::string& s) const {
 namespace {
 
 // The head of a clause whose entries follow each on a line of their own: "GROUP BY\r\n  ".
-std::string ClauseHead(TVnSelectParser* parser, const char* first, const char* second) {
+std::string ClauseHead(TVnModelRoot* parser, const char* first, const char* second) {
   std::string head = parser ? parser->FormatKeyword(first) + " " + parser->FormatKeyword(second)
                             : std::string(first) + " " + second;
   return head + "\r\n  ";
@@ -122,7 +122,7 @@ void TVnGroupByItems::Assign(const TVnStringList& source) {
 }
 
 void TVnGroupByItems::DeriveFromSelectList() {
-  TVnSelectParser* root = Parser();
+  TVnModelRoot* root = Parser();
   if (!root)
     return;
   const TVnTableDefs& tables = root->TableDefs();
