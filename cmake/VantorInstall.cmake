@@ -11,6 +11,11 @@ set_target_properties(vantor_core PROPERTIES EXPORT_NAME Core)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/core/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vantor/core
         FILES_MATCHING PATTERN "*.h")
 
+if(TARGET vantor_resources)
+  list(APPEND _vantor_export_targets vantor_resources)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/resources/
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vantor/resources FILES_MATCHING PATTERN "*.h")
+endif()
 if(TARGET vantor_dataaccess)
   list(APPEND _vantor_export_targets vantor_dataaccess)
   # The build tree's include path must not leak into the installed package.
@@ -23,7 +28,7 @@ if(TARGET vantor_dataaccess)
 endif()
 if(TARGET vantor_designer)
   list(APPEND _vantor_export_targets vantor_designer)
-  foreach(_dir designer diagram editors)
+  foreach(_dir gui diagram editors designer)
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/${_dir}/
             DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vantor/${_dir} FILES_MATCHING PATTERN "*.h")
   endforeach()

@@ -4,7 +4,7 @@
 
 #include "dataaccess/memory_dataset.h"
 #include "designer/vantor.h"
-#include "designer/vn_work_area.h"
+#include "diagram/vn_work_area.h"
 #include "diagram/vn_table.h"
 
 #include <QApplication>

@@ -3,11 +3,13 @@
 #include "core/select_parser.h"
 #include "dataaccess/memory_dataset.h"
 #include "designer/vantor.h"
-#include "designer/vn_work_area.h"
+#include "diagram/vn_work_area.h"
 
 #include <QApplication>
 
 #include <cstdio>
+
+using namespace vantor;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -3,6 +3,8 @@
 #include "dataaccess/database_error.h"
 #include "dataaccess/dataset_provider.h"
 
+namespace vantor {
+
 void TClientDataSet::SetProvider(TDataSetProvider* provider) {
   Close();
   m_provider = provider;
@@ -26,3 +28,5 @@ void TClientDataSet::Refresh() {
   LoadRecords(std::move(packet.Fields), std::move(packet.Values), recNo);
   DataEvent(TDataEvent::DataSetChange);
 }
+
+}  // namespace vantor

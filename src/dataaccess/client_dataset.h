@@ -2,6 +2,8 @@
 
 #include "dataaccess/memory_dataset.h"
 
+namespace vantor {
+
 class TDataSetProvider;
 
 // Holds every record of its provider's dataset in memory for browsing. Opening fetches them,
@@ -27,3 +29,5 @@ protected:
 private:
   TDataSetProvider* m_provider = nullptr;
 };
+
+}  // namespace vantor

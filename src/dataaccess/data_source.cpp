@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace vantor {
+
 TDataSource::TDataSource(QObject* parent) : QObject(parent) {}
 
 TDataSource::~TDataSource() {
@@ -31,3 +33,5 @@ void TDataSource::DataSetDestroyed() {
   m_dataSet = nullptr;
   emit DataSetChanged();
 }
+
+}  // namespace vantor

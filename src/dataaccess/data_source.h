@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+namespace vantor {
+
 // Connects a dataset to the controls that show it (grid, navigator): it relays the dataset's
 // events as Qt signals. Neither side owns the other; whichever dies first unhooks itself.
 class TDataSource : public QObject {
@@ -29,3 +31,5 @@ private:
 
   TDataSet* m_dataSet = nullptr; // not owned
 };
+
+}  // namespace vantor

@@ -2,6 +2,8 @@
 
 #include <QSqlError>
 
+namespace vantor {
+
 namespace {
 
 QString WithCode(const QString& text, int code) {
@@ -38,3 +40,5 @@ bool EDatabaseError::IsConnectionLost() const {
     return false;
   }
 }
+
+}  // namespace vantor

@@ -3,6 +3,8 @@
 #include "dataaccess/data_source.h"
 #include "dataaccess/database_error.h"
 
+namespace vantor {
+
 int TFields::IndexOf(const QString& fieldName) const {
   for (int i = 0; i < Count(); ++i) {
     if (m_items[i].FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
@@ -101,3 +103,5 @@ void TDataSet::DataEvent(TDataEvent event) {
   for (TDataSource* source : sources)
     source->Notify(event);
 }
+
+}  // namespace vantor

@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <vector>
 
+namespace vantor {
+
 class TDataSource;
 
 // One column of a dataset.
@@ -124,3 +126,5 @@ private:
   TFields m_fields;
   std::vector<TDataSource*> m_dataSources; // not owned; they detach themselves
 };
+
+}  // namespace vantor

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QDateTime>
 
+namespace vantor {
+
 TDataSetTableModel::TDataSetTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void TDataSetTableModel::SetDataSource(TDataSource* dataSource) {
@@ -87,3 +89,5 @@ QString TDataSetTableModel::DisplayText(const QVariant& value) {
     return value.toString();
   }
 }
+
+}  // namespace vantor

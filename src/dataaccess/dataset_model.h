@@ -3,6 +3,8 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 
+namespace vantor {
+
 class TDataSet;
 class TDataSource;
 
@@ -33,3 +35,5 @@ private:
 
   QPointer<TDataSource> m_dataSource;
 };
+
+}  // namespace vantor

@@ -2,6 +2,8 @@
 
 #include "dataaccess/database_error.h"
 
+namespace vantor {
+
 TDataPacket TDataSetProvider::GetData() {
   if (!m_dataSet)
     throw EDatabaseError(QStringLiteral("The provider has no dataset"));
@@ -25,3 +27,5 @@ TDataPacket TDataSetProvider::GetData() {
   source.Close();
   return packet;
 }
+
+}  // namespace vantor

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace vantor {
+
 // A snapshot of a dataset: its fields and all its values, record after record.
 struct TDataPacket {
   TFields Fields;
@@ -24,3 +26,5 @@ public:
 private:
   TDataSet* m_dataSet = nullptr;
 };
+
+}  // namespace vantor

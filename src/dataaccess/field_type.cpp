@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace vantor {
+
 std::string_view FieldTypeName(TFieldType type) {
   static constexpr std::array<std::string_view, FieldTypeCount> names = {
       "ftUnknown",    "ftString",     "ftSmallint", "ftInteger",     "ftWord",      "ftBoolean",
@@ -13,3 +15,5 @@ std::string_view FieldTypeName(TFieldType type) {
       "ftTimeStamp",  "ftFMTBcd"};
   return type < names.size() ? names[type] : names[ftUnknown];
 }
+
+}  // namespace vantor

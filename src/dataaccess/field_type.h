@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace vantor {
+
 // The data type of a dataset field. The ordinals are fixed: the designer groups them into
 // categories by value, and hosts may store them.
 enum TFieldType : std::uint8_t {
@@ -50,3 +52,5 @@ inline constexpr int FieldTypeCount = ftFMTBcd + 1;
 
 // "ftString" for ftString; "ftUnknown" for values outside the enumeration.
 std::string_view FieldTypeName(TFieldType type);
+
+}  // namespace vantor

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace vantor {
+
 TMemoryDataSet::TMemoryDataSet(TFields fields) {
   SetFields(std::move(fields));
 }
@@ -122,3 +124,5 @@ void TMemoryDataSet::MoveTo(int row, bool bof, bool eof) {
   if (moved)
     DataEvent(TDataEvent::RecordMove);
 }
+
+}  // namespace vantor

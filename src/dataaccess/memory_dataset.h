@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace vantor {
+
 // A dataset that keeps all its records in memory: for tests, for hosts without a server, and
 // as the store of TClientDataSet. Its field list and records may be set while it is closed and
 // survive closing.
@@ -44,3 +46,5 @@ private:
   std::vector<QVariant> m_values;
   int m_current = -1; // row index of the current record; -1 when there is none
 };
+
+}  // namespace vantor

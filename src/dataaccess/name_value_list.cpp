@@ -1,5 +1,7 @@
 #include "dataaccess/name_value_list.h"
 
+namespace vantor {
+
 QString TStringList::Text() const {
   return m_lines.join(u'\n');
 }
@@ -47,3 +49,5 @@ void TStringList::SetValue(const QString& name, const QString& value) {
   else
     m_lines[index] = line;
 }
+
+}  // namespace vantor

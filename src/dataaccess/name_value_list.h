@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace vantor {
+
 // An ordered list of lines, most often "Name=Value" pairs such as a connection's parameters.
 // Name lookups ignore letter case, as users type parameter names by hand.
 class TStringList {
@@ -33,3 +35,5 @@ public:
 private:
   QStringList m_lines;
 };
+
+}  // namespace vantor

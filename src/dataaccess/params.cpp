@@ -2,6 +2,8 @@
 
 #include "dataaccess/database_error.h"
 
+namespace vantor {
+
 TParam& TParams::Add(const QString& name, TFieldType dataType, const QVariant& value) {
   return m_items.emplace_back(name, dataType, value);
 }
@@ -19,3 +21,5 @@ TParam& TParams::ParamByName(const QString& name) {
     return *param;
   throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
 }
+
+}  // namespace vantor

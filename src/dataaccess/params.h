@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <vector>
 
+namespace vantor {
+
 // A named statement parameter.
 class TParam {
 public:
@@ -41,3 +43,5 @@ public:
 private:
   std::vector<TParam> m_items;
 };
+
+}  // namespace vantor

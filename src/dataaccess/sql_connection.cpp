@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <atomic>
 
+namespace vantor {
+
 namespace {
 
 const QString HostNameParam = QStringLiteral("HostName");
@@ -165,3 +167,5 @@ void TSQLConnection::RaiseError(const QSqlError& sqlError) {
     Disconnect();
   throw error;
 }
+
+}  // namespace vantor

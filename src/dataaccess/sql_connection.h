@@ -9,6 +9,9 @@
 #include <vector>
 
 class QSqlError;
+
+namespace vantor {
+
 class TSQLConnection;
 class TSQLQuery;
 
@@ -83,3 +86,5 @@ private:
   TConnectionEvent m_afterDisconnect;
   std::vector<TSQLQuery*> m_queries; // not owned; closed when the connection closes
 };
+
+}  // namespace vantor

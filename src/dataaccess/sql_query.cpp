@@ -9,6 +9,8 @@
 #include <QSqlResult>
 #include <mysql.h>
 
+namespace vantor {
+
 TSQLQuery::~TSQLQuery() {
   Close();
   if (m_connection)
@@ -152,3 +154,5 @@ void TSQLQuery::ConnectionDestroyed() {
   Close();
   m_connection = nullptr;
 }
+
+}  // namespace vantor

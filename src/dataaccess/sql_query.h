@@ -8,8 +8,12 @@
 #include <memory>
 #include <vector>
 
-class TSQLConnection;
+// The client library's result handle.
 struct st_mysql_res;
+
+namespace vantor {
+
+class TSQLConnection;
 
 // A statement run on a TSQLConnection. Opening it runs SQL and exposes the result's fields
 // and rows; the rows can be read once, forward (copy them into a TClientDataSet to browse).
@@ -60,3 +64,5 @@ private:
   int m_recNo = 0;
   std::vector<TValueKind> m_valueKinds;
 };
+
+}  // namespace vantor

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace vantor {
+
 namespace {
 
 constexpr unsigned BinaryCharset = 63;
@@ -116,3 +118,5 @@ TFieldType FieldTypeOf(const TColumnInfo& column) {
   }
   return ftUnknown;
 }
+
+}  // namespace vantor

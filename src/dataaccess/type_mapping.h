@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+namespace vantor {
+
 // What the server reports about a result column (the client library's MYSQL_FIELD), reduced to
 // what typing it needs.
 struct TColumnInfo {
@@ -47,3 +49,5 @@ int NormalizeTypeCode(int typeCode);
 bool MatchesTrait(const TColumnInfo& column, TColumnTrait trait);
 
 TFieldType FieldTypeOf(const TColumnInfo& column);
+
+}  // namespace vantor

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <mysql.h>
 
+namespace vantor {
+
 namespace {
 
 template <typename T> T ParseNumber(const char* data, std::size_t length) {
@@ -109,3 +111,5 @@ QVariant DecodeValue(TValueKind kind, const char* data, std::size_t length) {
   }
   return QString::fromUtf8(data, static_cast<qsizetype>(length));
 }
+
+}  // namespace vantor

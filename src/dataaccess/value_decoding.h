@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <cstddef>
 
+namespace vantor {
+
 // How the text of a column's values becomes a QVariant. Decided once per column so that a
 // large result pays only for the conversion itself.
 enum class TValueKind : std::uint8_t {
@@ -26,3 +28,5 @@ TValueKind ValueKindOf(const TColumnInfo& column);
 
 // `data` is one value of a text result row, nullptr for SQL NULL (a null QVariant).
 QVariant DecodeValue(TValueKind kind, const char* data, std::size_t length);
+
+}  // namespace vantor

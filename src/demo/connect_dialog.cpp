@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace vantor {
+
 TfmConnect::TfmConnect(QWidget* parent) : QDialog(parent) {
   setWindowTitle(tr("Connect To Database"));
   setObjectName(QStringLiteral("fmConnect"));
@@ -80,3 +82,5 @@ bool ShowConnectDialog(TSQLConnection* connection, QWidget* parent) {
   connection->SetConnected(true);
   return true;
 }
+
+}  // namespace vantor

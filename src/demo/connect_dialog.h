@@ -3,6 +3,9 @@
 #include <QDialog>
 
 class QLineEdit;
+
+namespace vantor {
+
 class TSQLConnection;
 
 // The connection dialog: host, database, user and password of a connection.
@@ -20,3 +23,5 @@ public:
 // Shows the dialog for connection's parameters; on OK writes them back and connects (a failed
 // connect raises the data-access error). True exactly when the dialog closed with OK.
 bool ShowConnectDialog(TSQLConnection* connection, QWidget* parent = nullptr);
+
+}  // namespace vantor

@@ -2,7 +2,7 @@
 
 #include "demo/main_window.h"
 
-#include "designer/vn_message_box.h"
+#include "gui/vn_message_box.h"
 
 #include <QApplication>
 
@@ -31,7 +31,7 @@ public:
 
 int main(int argc, char** argv) {
   TDemoApplication application(argc, argv);
-  TfmMain window;
+  vantor::TfmMain window;
   window.show();
   return application.exec();
 }

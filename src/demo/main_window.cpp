@@ -3,8 +3,8 @@
 #include "core/errors.h"
 #include "core/select_parser.h"
 #include "dataaccess/client_dataset.h"
-#include "dataaccess/data_grid.h"
-#include "dataaccess/data_navigator.h"
+#include "gui/data_grid.h"
+#include "gui/data_navigator.h"
 #include "dataaccess/data_source.h"
 #include "dataaccess/dataset_provider.h"
 #include "dataaccess/sql_connection.h"
@@ -12,8 +12,8 @@
 #include "demo/connect_dialog.h"
 #include "demo/sql_highlighter.h"
 #include "designer/vantor.h"
-#include "designer/vn_message_box.h"
-#include "designer/vn_work_area.h"
+#include "gui/vn_message_box.h"
+#include "diagram/vn_work_area.h"
 #include "diagram/vn_table.h"
 
 #include <QAction>
@@ -38,6 +38,8 @@
 #include <QVBoxLayout>
 
 #include <stdexcept>
+
+namespace vantor {
 
 namespace {
 
@@ -133,12 +135,12 @@ void TfmMain::CreatePages() {
   Pages = new QTabWidget(splitter);
   Pages->setObjectName(QStringLiteral("Pages"));
 
-  Vantor = new vantor::TMySQLVantor(Pages);
+  Vantor = new TMySQLVantor(Pages);
   Vantor->setObjectName(QStringLiteral("Vantor"));
   Vantor->OnGetTableFields = [this](const QString& name, TDataSet*& dataSet, TParams*& params) {
     GetTableFields(name, dataSet, params);
   };
-  Vantor->SetOnParserError([this](vantor::TVnSelectParser* sender, const std::string& message,
+  Vantor->SetOnParserError([this](TVnSelectParser* sender, const std::string& message,
                                   const std::string& token, int line, int column) {
     ParserError(sender, message, token, line, column);
   });
@@ -376,7 +378,7 @@ void TfmMain::DropTable(const QString& tableName, int x, int y) {
   SQLQuery->Close();
   SQLQuery->SetSQL(FieldProbe(tableName));
   SQLQuery->Open();
-  vantor::TVnTable* table = Vantor->TableList()->Add(tableName, SQLQuery.get());
+  TVnTable* table = Vantor->TableList()->Add(tableName, SQLQuery.get());
   if (table && x != 0 && y != 0) {
     table->SetLeft(x);
     table->SetTop(y);
@@ -451,7 +453,7 @@ void TfmMain::PagesChanging(bool& allowChange) {
       allowChange = Vantor->Parser()->Valid();
     } catch (const std::exception& error) {
       // An error the parser raised itself (an unterminated string): shown, and the user stays.
-      vantor::VnMessageBox(this, QMessageBox::Critical, windowTitle(),
+      VnMessageBox(this, QMessageBox::Critical, windowTitle(),
                            QString::fromStdString(error.what()), QMessageBox::Ok);
       allowChange = false;
     }
@@ -459,7 +461,7 @@ void TfmMain::PagesChanging(bool& allowChange) {
   }
 }
 
-void TfmMain::ParserError(vantor::TVnSelectParser* sender, const std::string& errorMsg,
+void TfmMain::ParserError(TVnSelectParser* sender, const std::string& errorMsg,
                           const std::string& token, int, int) {
   // Pos stands just after the token, in bytes of the CR LF text the parser read; the editor
   // counts characters and has no CR.
@@ -474,7 +476,7 @@ void TfmMain::ParserError(vantor::TVnSelectParser* sender, const std::string& er
   cursor.setPosition(editorPosition(startByte));
   cursor.setPosition(editorPosition(end), QTextCursor::KeepAnchor);
   mmSQL->setTextCursor(cursor);
-  vantor::VnMessageBox(this, QMessageBox::Critical, windowTitle(),
+  VnMessageBox(this, QMessageBox::Critical, windowTitle(),
                        QString::fromStdString(errorMsg), QMessageBox::Ok);
 }
 
@@ -586,7 +588,9 @@ void TfmMain::RunAction(QWidget* parent, const std::function<void()>& action) {
   try {
     action();
   } catch (const std::exception& error) {
-    vantor::VnMessageBox(parent, QMessageBox::Critical, QApplication::applicationName(),
+    VnMessageBox(parent, QMessageBox::Critical, QApplication::applicationName(),
                          QString::fromUtf8(error.what()), QMessageBox::Ok);
   }
 }
+
+}  // namespace vantor

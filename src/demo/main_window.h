@@ -10,21 +10,21 @@ class QLabel;
 class QPlainTextEdit;
 class QTabWidget;
 class QTreeWidget;
+
+namespace vantor {
+
 class TClientDataSet;
 class TDataSet;
 class TDataSetProvider;
 class TDataSource;
 class TDBGrid;
 class TDBNavigator;
+class TMySQLVantor;
 class TParams;
 class TSQLConnection;
 class TSQLQuery;
 class TSqlHighlighter;
-
-namespace vantor {
-class TMySQLVantor;
 class TVnSelectParser;
-}  // namespace vantor
 
 // The demo application's window: the database's tables on the left; the pages "Builder"
 // (the designer), "SQL" (the statement as text) and "Result" (its rows) on the right.
@@ -60,7 +60,7 @@ public:
   static void RunAction(QWidget* parent, const std::function<void()>& action);
 
   // The parts, as their names say.
-  vantor::TMySQLVantor* Vantor = nullptr;
+  TMySQLVantor* Vantor = nullptr;
   QTreeWidget* lvTables = nullptr;
   QTabWidget* Pages = nullptr;
   QPlainTextEdit* mmSQL = nullptr;
@@ -91,7 +91,7 @@ private:
   void PagesChanging(bool& allowChange);
   void PageChanged(int index);
   void GetTableFields(const QString& nameOfTable, TDataSet*& dataSet, TParams*& params);
-  void ParserError(vantor::TVnSelectParser* sender, const std::string& errorMsg,
+  void ParserError(TVnSelectParser* sender, const std::string& errorMsg,
                    const std::string& token, int lineNo, int linePos);
   void LoadWithDialog();
   void SaveWithDialog();
@@ -103,3 +103,5 @@ private:
   int m_currentPage = pgBuilder;
   bool m_changingPage = false;
 };
+
+}  // namespace vantor

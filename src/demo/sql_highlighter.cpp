@@ -2,6 +2,8 @@
 
 #include "core/scanner.h"
 
+namespace vantor {
+
 namespace {
 
 // Block states: the quote that a quoted text left open at the end of the line, if any.
@@ -11,7 +13,7 @@ bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'
 
 }  // namespace
 
-TSqlHighlighter::TSqlHighlighter(QTextDocument* document, const vantor::TVnSQLScanner* words)
+TSqlHighlighter::TSqlHighlighter(QTextDocument* document, const TVnSQLScanner* words)
     : QSyntaxHighlighter(document), m_words(words) {
   m_keyword.setForeground(QColor(0x1f, 0x3f, 0xa8));
   m_keyword.setFontWeight(QFont::Bold);
@@ -80,3 +82,5 @@ void TSqlHighlighter::highlightBlock(const QString& text) {
   }
   setCurrentBlockState(open.isNull() ? kNoQuote : open.unicode());
 }
+
+}  // namespace vantor

@@ -3,13 +3,14 @@
 #include "core/mysql_parser.h"
 #include "dataaccess/dataset.h"
 #include "dataaccess/params.h"
-#include "designer/vn_strings.h"
-#include "designer/vn_work_area.h"
+#include "designer/vn_model_writer.h"
 #include "diagram/vn_glyphs.h"
 #include "diagram/vn_links.h"
 #include "diagram/vn_table.h"
+#include "diagram/vn_work_area.h"
 #include "editors/vn_select_order.h"
 #include "editors/vn_where_panel.h"
+#include "resources/vn_strings.h"
 
 #include <QApplication>
 #include <QMetaProperty>
@@ -155,6 +156,7 @@ void TCustomVantor::Construct(TParserFactory factory) {
   resize(300, 340);
   // 3. Model, palette, style, options.
   m_parser = factory();
+  m_writer = std::make_unique<TVnModelWriter>(*m_parser);
   m_palette = std::make_unique<TVnPalette>(this);
   m_style = std::make_unique<TVnStyle>(this);
   m_options = TVnOptions{vnoRowSelect};
@@ -222,6 +224,8 @@ void TCustomVantor::Construct(TParserFactory factory) {
     m_workArea->OnTableAdded = [this](TVnTable* t) { TableAdded(t); };
     m_workArea->OnTableClosing = [this](TVnTable* t) { TableClosing(t); };
     m_workArea->OnAliasChange = [this](TVnTable* t, const QString& old) { AliasChanged(t, old); };
+    m_workArea->OnLinkAdded = [this](TVnLink* l, bool against) { LinkAdded(l, against); };
+    m_workArea->OnLinkRemoving = [this](TVnLink* l) { LinkRemoving(l); };
     m_tableList = std::make_unique<TVnTableList>(m_workArea);
   }
   LayoutChildren();
@@ -371,7 +375,7 @@ void TCustomVantor::RepaintPart(TVnRepaintTarget target) {
 QString TCustomVantor::GetSQL() { return Qs(m_parser->GetScript()); }
 
 void TCustomVantor::ClearDesign() {
-  m_parser->Clear();
+  m_writer->Clear();
   if (m_workArea)
     m_workArea->Clear();
   if (m_wherePanel) {
@@ -389,7 +393,7 @@ void TCustomVantor::SetSQL(const QString& text) {
   // 1. Empty everything.
   ClearDesign();
   // 2. Parse (raises without an OnParserError handler).
-  m_parser->SetSQL(Std(text));
+  m_writer->LoadSQL(text);
   if (!m_workArea)
     return;
   // 3. Table windows.
@@ -416,20 +420,13 @@ void TCustomVantor::SetSQL(const QString& text) {
       if (w->Width() < w->GetNeededWidth())
         w->SetWidth(w->GetNeededWidth());
     }
+    // A plain field the table lacks is dropped; "t.*" (a field with no name) is kept.
+    m_writer->DropFields(i, [w](const QString& field) { return w->FindItem(field) != nullptr; });
     TVnFieldDefs& fields = d->Fields();
-    for (int j = 0; j < fields.Count();) {
-      TVnFieldDef* f = fields.Items(j);
-      TVnListItem* item = w->FindItem(Qs(f->Name()));
-      // A plain field the table lacks is dropped; "t.*" (a field with no name) is kept.
-      if (f->Kind() == fkField && !item && !f->Name().empty()) {
-        fields.Delete(j);
-        continue;
-      }
-      if (item)
+    for (int j = 0; j < fields.Count(); ++j)
+      if (TVnListItem* item = w->FindItem(Qs(fields.Items(j)->Name())))
         item->SetChecked(true);
-      ++j;
-    }
-    defs.MakeAliasesUnique();
+    m_writer->MakeAliasesUnique();
   }
   // 4. Links.
   for (int i = 0; i < defs.Count(); ++i) {
@@ -519,52 +516,44 @@ void TCustomVantor::GetOrderFieldList(QStringList* list) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Diagram hooks.
+// The diagram's questions and reports. Every model write goes through the model writer.
+
+bool TCustomVantor::AcceptTableChange(TVnTable* table, TVnAction action) {
+  bool accept = true;
+  if (OnAddRemoveTable)
+    OnAddRemoveTable(this, table, action, accept);
+  return accept;
+}
+
+bool TCustomVantor::AcceptLinkChange(TVnLink* link, TVnAction action) {
+  bool accept = true;
+  if (OnAddRemoveLink)
+    OnAddRemoveLink(this, link, action, accept);
+  return accept;
+}
+
+void TCustomVantor::EnterProcParameter(TVnTable* table, TVnListItem* item) {
+  if (OnEnterProcParameter)
+    OnEnterProcParameter(this, table, item);
+}
 
 void TCustomVantor::FieldCheckChanged(TVnTable* table, TVnListItem* item) {
-  TVnTableDef* d = m_parser->TableDefs().FindByAlias(Std(table->RefName()));
-  const std::string name = Std(item->Name());
-  if (d) {
-    TVnFieldDef* f = d->Fields().FindByName(name);
-    if (item->Checked() && !f) {
-      TVnFieldDef* nf = d->Fields().Add();
-      nf->SetName(name);
-      nf->SetKind(fkField);
-    } else if (!item->Checked() && f) {
-      d->Fields().Delete(f->Index());
-    }
-  }
+  m_writer->SetFieldChecked(table->RefName(), item->Name(), item->Checked());
   RefreshActivePage();
 }
 
 void TCustomVantor::TableAdded(TVnTable* table) {
-  TVnTableDefs& defs = m_parser->TableDefs();
-  const std::string ref = Std(table->RefName());
-  TVnTableDef* d = defs.FindByAlias(ref);
-  if (!d)
-    d = defs.FindByName(ref);
-  if (!d) {
-    d = defs.Add();
-    d->SetName(Std(table->Name()));
-    d->SetAlias(ref);
-  }
-  d->SetName(Std(table->Name()));
+  m_writer->AddTable(table->Name(), table->RefName());
   RefreshActivePage();
 }
 
 void TCustomVantor::TableClosing(TVnTable* table) {
-  TVnTableDefs& defs = m_parser->TableDefs();
-  if (TVnTableDef* d = defs.FindByAlias(Std(table->RefName())))
-    defs.Delete(d->Index());
+  m_writer->RemoveTable(table->RefName());
   RefreshActivePage();
 }
 
 void TCustomVantor::AliasChanged(TVnTable* table, const QString& oldRefName) {
-  TVnTableDefs& defs = m_parser->TableDefs();
-  TVnTableDef* d = oldRefName != table->Name() ? defs.FindByAlias(Std(oldRefName))
-                                               : defs.FindByName(Std(table->Name()));
-  if (d)
-    d->SetAlias(Std(table->RefName()));
+  m_writer->RenameTable(table->Name(), oldRefName, table->RefName());
   const TVnSQLScanner& scanner = m_parser->Scanner();
   const QString newQuoted = Qs(scanner.QuoteName(Std(table->RefName())));
   const QString oldQuoted = Qs(scanner.QuoteName(Std(oldRefName)));
@@ -574,23 +563,50 @@ void TCustomVantor::AliasChanged(TVnTable* table, const QString& oldRefName) {
   RefreshActivePage();
 }
 
+namespace {
+// Where a link's join entry lives in the model: on the FROM entry of its left table in the
+// model's direction, naming the fields and the right table.
+TVnJoinEntry JoinEntryOf(const TVnLink* link) {
+  TVnTable* a = link->Join()->GetTable(0);
+  TVnTable* b = link->Join()->GetTable(1);
+  TVnListItem* li = link->LeftItem();
+  TVnListItem* ri = link->RightItem();
+  if (link->ModelReversed) {
+    std::swap(a, b);
+    std::swap(li, ri);
+  }
+  return {a->RefName(), a->Name(), li->Name(), b->RefName(), ri->Name()};
+}
+}  // namespace
+
+void TCustomVantor::LinkAdded(TVnLink* link, bool drawnAgainstJoin) {
+  // A link drawn against its join's direction keeps the model entry it finds in the drawn
+  // direction (a statement that joins both ways); otherwise the entry follows the join.
+  if (drawnAgainstJoin) {
+    link->ModelReversed = true;
+    link->ModelReversed = m_writer->HasJoin(JoinEntryOf(link));
+  }
+  m_writer->AddJoin(JoinEntryOf(link));
+}
+
+void TCustomVantor::LinkRemoving(TVnLink* link) { m_writer->RemoveJoin(JoinEntryOf(link)); }
+
 // ---------------------------------------------------------------------------------------
-// The select grid's events. Source is "RefName.Field".
+// The select grid's events. Source is "RefName.Field"; the grid's rows change the model
+// and the diagram's check marks follow quietly.
 
 namespace {
 struct SourceRef {
   TVnTable* window = nullptr;
   TVnListItem* item = nullptr;
-  QString table;
-  QString field;
 };
 SourceRef ResolveSource(TVnTableList* tables, const QString& source) {
   SourceRef r;
   const int dot = source.indexOf(QLatin1Char('.'));
-  r.table = dot < 0 ? source : source.left(dot);
-  r.field = dot < 0 ? QString() : source.mid(dot + 1);
-  if (tables && (r.window = tables->FindByRefName(r.table)))
-    r.item = r.window->FindItem(r.field);
+  const QString table = dot < 0 ? source : source.left(dot);
+  const QString field = dot < 0 ? QString() : source.mid(dot + 1);
+  if (tables && (r.window = tables->FindByRefName(table)))
+    r.item = r.window->FindItem(field);
   return r;
 }
 }  // namespace
@@ -601,29 +617,8 @@ void TCustomVantor::GridRowChanged(const QString& source, const QString& aggrega
   if (!r.window || !r.item)
     return;
   r.item->SetCheckedQuiet(aggregate.isEmpty());
-  TVnTableDefs& defs = m_parser->TableDefs();
-  TVnTableDef* d = defs.FindByAlias(Std(r.table));
-  if (!d) {
-    d = defs.Add();
-    d->SetAlias(Std(r.window->RefName()));
-    d->SetName(Std(r.window->Name()));
-  }
-  TVnFieldDef* f = d->Fields().FindByAlias(Std(outputName));
-  if (!f)
-    f = d->Fields().Add();
-  f->SetAlias(Std(outputName));
-  f->Args().Clear();
-  if (aggregate.isEmpty()) {
-    f->SetName(Std(r.field));
-    f->SetKind(fkField);
-  } else {
-    f->SetName(Std(aggregate));
-    f->SetKind(fkFunction);
-    TVnFunctionDef* arg = f->Args().Add();
-    arg->SetName(Std(r.field));
-    arg->SetKind(fkField);
-  }
-  // The editor issue writes f's Alias back into the grid's output-name cell here.
+  m_writer->SelectRowChanged(source, r.window->Name(), aggregate, outputName);
+  // The editor issue writes the item's alias back into the grid's output-name cell here.
 }
 
 void TCustomVantor::GridRowChanging(const QString& source, const QString& aggregate,
@@ -632,21 +627,7 @@ void TCustomVantor::GridRowChanging(const QString& source, const QString& aggreg
   if (!r.window || !r.item)
     return;
   r.item->SetCheckedQuiet(false);
-  TVnTableDef* d = m_parser->TableDefs().FindByAlias(Std(r.table));
-  TVnFieldDef* f = d ? d->Fields().FindByAlias(Std(outputName)) : nullptr;
-  if (!f)
-    return;
-  if (f->Kind() == fkFunction && Qs(f->Name()) != aggregate) {
-    f->SetName(Std(aggregate));
-  } else if (f->Kind() == fkField && !aggregate.isEmpty()) {
-    const std::string oldName = f->Name();
-    f->Args().Clear();
-    f->SetName(Std(aggregate));
-    f->SetKind(fkFunction);
-    TVnFunctionDef* arg = f->Args().Add();
-    arg->SetName(oldName);
-    arg->SetKind(fkField);
-  }
+  m_writer->SelectRowChanging(source, aggregate, outputName);
 }
 
 void TCustomVantor::GridRowDeleted(const QString& source, const QString&, const QString& outputName) {
@@ -654,18 +635,12 @@ void TCustomVantor::GridRowDeleted(const QString& source, const QString&, const 
   if (!r.window || !r.item)
     return;
   r.item->SetCheckedQuiet(false);
-  if (TVnTableDef* d = m_parser->TableDefs().FindByAlias(Std(r.table)))
-    if (TVnFieldDef* f = d->Fields().FindByAlias(Std(outputName)))
-      d->Fields().Delete(f->Index());
+  m_writer->SelectRowDeleted(source, outputName);
 }
 
 void TCustomVantor::GridOutputNameChanging(const QString& source, const QString& oldName,
                                            QString& newName) {
-  const int dot = source.indexOf(QLatin1Char('.'));
-  const QString table = dot < 0 ? source : source.left(dot);
-  if (TVnTableDef* d = m_parser->TableDefs().FindByAlias(Std(table)))
-    if (TVnFieldDef* f = d->Fields().FindByAlias(Std(oldName)))
-      f->SetAlias(Std(newName));
+  m_writer->RenameOutput(source, oldName, newName);
 }
 
 }  // namespace vantor

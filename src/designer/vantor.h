@@ -14,8 +14,9 @@
 #include "core/operators.h"
 #include "core/script_format.h"
 #include "core/select_parser.h"
-#include "designer/vn_palette.h"
-#include "designer/vn_types.h"
+#include "diagram/vn_diagram_host.h"
+#include "gui/vn_palette.h"
+#include "gui/vn_types.h"
 
 #include <QPixmap>
 #include <QStringList>
@@ -26,11 +27,11 @@
 #include <memory>
 #include <vector>
 
-class TDataSet;
-class TParams;
 
 namespace vantor {
 
+class TDataSet;
+class TParams;
 class TCustomVantor;
 class TVnHavingPanel;
 class TVnLink;
@@ -38,6 +39,7 @@ class TVnListItem;
 class TVnOrderPanel;
 class TVnSelectPanel;
 class TVnTable;
+class TVnModelWriter;
 class TVnWherePanel;
 class TVnWorkArea;
 
@@ -83,7 +85,7 @@ private:
   friend class TCustomVantor;
 };
 
-class TCustomVantor : public QWidget {
+class TCustomVantor : public QWidget, public TVnDiagramHost, public TVnPaintedControl {
   Q_OBJECT
   Q_PROPERTY(QString About READ About WRITE SetAbout STORED false)
   Q_PROPERTY(QStringList Aggregates READ Aggregates WRITE SetAggregates)
@@ -125,7 +127,9 @@ public:
   // Image 0: table ("TABLEBMP"), image 1: field ("FIELDBMP"); 16 x 16.
   const std::vector<QPixmap>& Images() const { return m_images; }
   TVnSelectParser* Parser() const { return m_parser.get(); }
-  bool IsDesigning() const { return m_designing; }
+  // The one place where the views' changes are written into the model.
+  TVnModelWriter* ModelWriter() const { return m_writer.get(); }
+  bool IsDesigning() const override { return m_designing; }
 
   TGetTableFieldsEvent OnGetTableFields;
   TAddRemoveTableEvent OnAddRemoveTable;
@@ -148,15 +152,15 @@ public:
   void SetKeywords(const QStringList& list);
   TVnOperators* Operators() const { return &m_parser->Operators(); }
   void SetOperators(TVnOperators* operators);
-  TVnOptions Options() const { return m_options; }
+  TVnOptions Options() const override { return m_options; }
   void SetOptions(TVnOptions options) { m_options = options; }
-  TVnPalette* Palette() const { return m_palette.get(); }
+  TVnPalette* Palette() const override { return m_palette.get(); }
   void SetPalette(TVnPalette* palette);
   bool QuoteIdentifiers() const { return m_parser->Scanner().QuoteIdentifiers(); }
   void SetQuoteIdentifiers(bool value) { m_parser->Scanner().SetQuoteIdentifiers(value); }
   TVnScriptFormat ScriptFormat() const { return m_parser->ScriptFormat(); }
   void SetScriptFormat(const TVnScriptFormat& format) { m_parser->SetScriptFormat(format); }
-  TVnStyle* Style() const { return m_style.get(); }
+  TVnStyle* Style() const override { return m_style.get(); }
   void SetStyle(TVnStyle* style);
   int TabHeight() const { return m_tabHeight; }
   void SetTabHeight(int value);
@@ -184,9 +188,16 @@ public:
   void TableAdded(TVnTable* table);
   void TableClosing(TVnTable* table);
   void AliasChanged(TVnTable* table, const QString& oldRefName);
+  void LinkAdded(TVnLink* link, bool drawnAgainstJoin);
+  void LinkRemoving(TVnLink* link);
 
   // Repaints the parts a palette or style change shows in.
-  void RepaintPart(TVnRepaintTarget target);
+  void RepaintPart(TVnRepaintTarget target) override;
+
+  // The diagram's questions to its host: the host application's events.
+  bool AcceptTableChange(TVnTable* table, TVnAction action) override;
+  bool AcceptLinkChange(TVnLink* link, TVnAction action) override;
+  void EnterProcParameter(TVnTable* table, TVnListItem* item) override;
 
 protected:
   using TParserFactory = std::unique_ptr<TVnSelectParser> (*)();
@@ -208,6 +219,7 @@ private:
 
   bool m_designing;
   std::unique_ptr<TVnSelectParser> m_parser;
+  std::unique_ptr<TVnModelWriter> m_writer;
   std::unique_ptr<TVnPalette> m_palette;
   TVnOptions m_options{vnoRowSelect};
   std::unique_ptr<TVnStyle> m_style;

@@ -1,6 +1,6 @@
 #include "diagram/vn_float_object.h"
 
-#include "designer/vn_work_area.h"
+#include "diagram/vn_work_area.h"
 
 namespace vantor {
 

@@ -3,7 +3,7 @@
 // The common base of the diagram objects: tables and links. The work area talks
 // to them only through the virtual slots below.
 
-#include "designer/vn_types.h"
+#include "gui/vn_types.h"
 
 #include <QPoint>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "diagram/vn_links.h"
 
-#include "designer/vn_strings.h"
-#include "designer/vn_work_area.h"
+#include "resources/vn_strings.h"
+#include "diagram/vn_work_area.h"
 #include "diagram/vn_table.h"
 
 #include <QPainter>

@@ -1,9 +1,9 @@
 #include "diagram/vn_table.h"
 
 #include "dataaccess/dataset.h"
-#include "designer/vantor.h"
-#include "designer/vn_strings.h"
-#include "designer/vn_work_area.h"
+#include "gui/vn_palette.h"
+#include "resources/vn_strings.h"
+#include "diagram/vn_work_area.h"
 #include "diagram/vn_glyphs.h"
 
 #include <QPainter>
@@ -153,9 +153,7 @@ void TVnListItem::InvalidateGlyph() const {
 void TVnListItem::SetChecked(bool value) {
   if (m_kind == ikParameter && !m_inSetChecked) {
     m_inSetChecked = true;
-    TCustomVantor* designer = m_table->WorkArea()->Designer();
-    if (designer->OnEnterProcParameter)
-      designer->OnEnterProcParameter(designer, m_table, this);
+    m_table->WorkArea()->Host()->EnterProcParameter(m_table, this);
     m_inSetChecked = false;
   } else {
     m_checked = value;
@@ -186,7 +184,7 @@ QRect TVnListItem::GetAnchorRect() const { return m_table->GetItemAnchorRect(thi
 
 void TVnListItem::Draw(QPainter& p, const QRect& rect, bool erase, std::uint8_t flags) const {
   TVnWorkArea* wa = m_table->WorkArea();
-  const TVnPalette* pal = wa->Designer()->Palette();
+  const TVnPalette* pal = wa->Host()->Palette();
   QRect r = rect;
   r.setTop(r.top() + 1);
   QColor fill;
@@ -210,7 +208,7 @@ void TVnListItem::Draw(QPainter& p, const QRect& rect, bool erase, std::uint8_t 
   if (fill.isValid())
     p.fillRect(r, fill);
   QString caption = QLatin1Char(' ') + m_name;
-  if (wa->Designer()->Options().Contains(vnoShowFieldTypes))
+  if (wa->Host()->Options().Contains(vnoShowFieldTypes))
     caption += QStringLiteral(" (") + GetTypeName() + QLatin1Char(')');
   // The table's Paint has set the regular font and the item text colour; a row changes them
   // only when it needs other ones, and puts them back.
@@ -513,7 +511,7 @@ void TVnTable::CloseTable() {
 void TVnTable::UnlinkTable() { WorkArea()->VnUnlinkTable(this); }
 
 QColor TVnTable::GetClientColor() const {
-  return ColorToQColor(WorkArea()->Designer()->Palette()->TableClient());
+  return ColorToQColor(WorkArea()->Host()->Palette()->TableClient());
 }
 
 void TVnTable::SetSelected(bool value) {
@@ -581,7 +579,7 @@ void TVnTable::DrawCaptionButton(QPainter& p, const QRect& rect, int index, int 
   const int top = rect.top() + (rect.height() - s - 2) / 2;
   const int bottom = top + s;
   QColor first = Qt::white, second(128, 128, 128);
-  if (state == 1 && WorkArea()->Designer()->Style()->ObjectStyle()->FlatButtons())
+  if (state == 1 && WorkArea()->Host()->Style()->ObjectStyle()->FlatButtons())
     first = QColor(128, 128, 128);
   else if (state == 0) {
     first = Qt::black;
@@ -600,7 +598,7 @@ void TVnTable::Paint(QPainter& p) {
   TVnWorkArea* wa = WorkArea();
   const QPoint off(-wa->ScrollX(), -wa->ScrollY());
   const QRect r = GetBounds().translated(off);
-  const TCustomVantor* designer = wa->Designer();
+  const TVnDiagramHost* designer = wa->Host();
   const TVnPalette* pal = designer->Palette();
   const TVnObjectStyle* style = designer->Style()->ObjectStyle();
   const TVnTableGeometry& g = m_geo;

@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-class TDataSet;
 class QFont;
 
 namespace vantor {
 
+class TDataSet;
 class TVnTable;
 
 // The field-type categories: a link joins two fields of one category, or of the same type

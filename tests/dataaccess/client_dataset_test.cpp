@@ -1,8 +1,6 @@
 #include "sandbox_server.h"
 
 #include "dataaccess/client_dataset.h"
-#include "dataaccess/data_grid.h"
-#include "dataaccess/data_navigator.h"
 #include "dataaccess/data_source.h"
 #include "dataaccess/database_error.h"
 #include "dataaccess/dataset_model.h"
@@ -10,13 +8,13 @@
 #include "dataaccess/sql_query.h"
 
 #include <QDateTime>
-#include <QTest>
-#include <QToolButton>
 #include <gtest/gtest.h>
+
+using namespace vantor;
 
 namespace {
 
-// The host's chain: query -> provider -> client dataset -> data source -> grid and navigator.
+// The host's chain: query -> provider -> client dataset -> data source.
 class ClientDataSetTest : public SandboxTest {
 protected:
   void SetUp() override {
@@ -82,92 +80,6 @@ TEST_F(ClientDataSetTest, AFailedOpenLeavesItClosed) {
   EXPECT_EQ(Clients.RecordCount(), 0);
   TClientDataSet orphan;
   EXPECT_THROW(orphan.Open(), EDatabaseError);
-}
-
-struct NavigatorStep {
-  TNavigateBtn Button;
-  int RecNo;
-  bool BackEnabled;    // first and prior
-  bool ForwardEnabled; // next and last
-};
-
-TEST_F(ClientDataSetTest, NavigatorMovesTheCursorAndTheGridFollows) {
-  OpenSql("SELECT language_id, name FROM language ORDER BY language_id");
-  TDBNavigator navigator;
-  navigator.SetDataSource(&Source);
-  TDBGrid grid;
-  grid.SetDataSource(&Source);
-
-  const std::vector<NavigatorStep> steps{{nbNext, 2, true, true},   {nbNext, 3, true, true},
-                                         {nbLast, 6, true, false},  {nbNext, 6, true, false},
-                                         {nbPrior, 5, true, true},  {nbFirst, 1, false, true},
-                                         {nbPrior, 1, false, true}, {nbRefresh, 1, false, true}};
-  EXPECT_FALSE(navigator.Button(nbFirst)->isEnabled());
-  for (const NavigatorStep& step : steps) {
-    SCOPED_TRACE(::testing::Message() << "button " << int(step.Button) << " to " << step.RecNo);
-    QTest::mouseClick(navigator.Button(step.Button), Qt::LeftButton);
-    EXPECT_EQ(Clients.RecNo(), step.RecNo);
-    EXPECT_EQ(navigator.Button(nbFirst)->isEnabled(), step.BackEnabled);
-    EXPECT_EQ(navigator.Button(nbPrior)->isEnabled(), step.BackEnabled);
-    EXPECT_EQ(navigator.Button(nbNext)->isEnabled(), step.ForwardEnabled);
-    EXPECT_EQ(navigator.Button(nbLast)->isEnabled(), step.ForwardEnabled);
-    EXPECT_EQ(grid.currentIndex().row(), step.RecNo - 1);
-  }
-
-  Clients.Close();
-  for (TNavigateBtn button : {nbFirst, nbPrior, nbNext, nbLast, nbRefresh})
-    EXPECT_FALSE(navigator.Button(button)->isEnabled());
-}
-
-TEST_F(ClientDataSetTest, GridShowsTheRowsAndMovesTheCursor) {
-  OpenSql("SELECT language_id, name, NULL AS nothing, last_update FROM language "
-          "ORDER BY language_id");
-  TDBGrid grid;
-  grid.SetDataSource(&Source);
-  grid.resize(600, 300);
-  grid.show();
-  const QAbstractItemModel* model = grid.model();
-  ASSERT_EQ(model->rowCount(), 6);
-  ASSERT_EQ(model->columnCount(), 4);
-  EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), "name");
-  EXPECT_EQ(model->index(2, 0).data().toString(), "3");
-  EXPECT_EQ(model->index(2, 1).data().toString().trimmed(), "Japanese");
-  EXPECT_EQ(model->index(2, 2).data().toString(), "");
-  EXPECT_EQ(model->index(2, 3).data().toString(), "2006-02-15 05:02:19");
-  EXPECT_EQ(grid.currentIndex().row(), 0);
-
-  // A click on the fifth row's cell makes it the current record.
-  const QRect cell = grid.visualRect(model->index(4, 1));
-  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
-  EXPECT_EQ(Clients.RecNo(), 5);
-  EXPECT_EQ(Clients.FieldValue("name").toString().trimmed(), "French");
-
-  Clients.Close();
-  EXPECT_EQ(model->rowCount(), 0);
-  EXPECT_EQ(model->columnCount(), 0);
-}
-
-TEST_F(ClientDataSetTest, RefreshFetchesChangesAndKeepsThePosition) {
-  ScratchDatabase scratch(Connection);
-  const QString table = scratch.Name() + ".items";
-  Connection.ExecuteDirect(QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY)").arg(table));
-  Connection.ExecuteDirect(QStringLiteral("INSERT INTO %1 VALUES (1), (2), (3)").arg(table));
-  OpenSql(QStringLiteral("SELECT id FROM %1 ORDER BY id").arg(table));
-  TDBGrid grid;
-  grid.SetDataSource(&Source);
-  Clients.SetRecNo(2);
-
-  Connection.ExecuteDirect(QStringLiteral("INSERT INTO %1 VALUES (4), (5)").arg(table));
-  Clients.Refresh();
-  EXPECT_EQ(Clients.RecordCount(), 5);
-  EXPECT_EQ(Clients.RecNo(), 2);
-  EXPECT_EQ(grid.model()->rowCount(), 5);
-
-  Connection.ExecuteDirect(QStringLiteral("DELETE FROM %1 WHERE id > 1").arg(table));
-  Clients.Refresh();
-  EXPECT_EQ(Clients.RecordCount(), 1);
-  EXPECT_EQ(Clients.RecNo(), 1);
-  EXPECT_EQ(Clients.FieldValue(0).toInt(), 1);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 
+using namespace vantor;
+
 void PrintTo(TFieldType type, std::ostream* os) {
   *os << FieldTypeName(type);
 }

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <set>
 
+using namespace vantor;
+
 namespace {
 
 std::unique_ptr<TMemoryDataSet> ThreeRecords() {

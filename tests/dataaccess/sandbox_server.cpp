@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+namespace vantor {
+
 SandboxAddress SandboxAddress::FromEnvironment() {
   SandboxAddress address;
   address.Socket =
@@ -60,3 +62,5 @@ ScratchDatabase::~ScratchDatabase() {
     // The test that lost the server already reports why; the name is unique anyway.
   }
 }
+
+}  // namespace vantor

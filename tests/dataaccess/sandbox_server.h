@@ -6,6 +6,8 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+namespace vantor {
+
 // Connection parameters for the sandbox server named by the environment that
 // `scripts/sandbox env` prints: its socket, TCP port and account.
 struct SandboxAddress {
@@ -41,3 +43,5 @@ private:
   TSQLConnection& m_connection;
   QString m_name;
 };
+
+}  // namespace vantor

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+using namespace vantor;
+
 namespace {
 
 class OwnServer {

@@ -6,7 +6,7 @@
 #include "demo/connect_dialog.h"
 #include "demo/main_window.h"
 #include "designer/vantor.h"
-#include "designer/vn_message_box.h"
+#include "gui/vn_message_box.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+
+using namespace vantor;
 
 namespace {
 
@@ -234,3 +236,4 @@ private slots:
 
 QTEST_MAIN(DemoTest)
 #include "demo_test.moc"
+

@@ -3,7 +3,7 @@
 #include "core/mysql_parser.h"
 #include "dataaccess/memory_dataset.h"
 #include "designer/vantor.h"
-#include "designer/vn_work_area.h"
+#include "diagram/vn_work_area.h"
 #include "diagram/vn_links.h"
 #include "diagram/vn_table.h"
 #include "editors/vn_select_order.h"

@@ -1,6 +1,4 @@
-#include "designer/vn_palette.h"
-
-#include "designer/vantor.h"
+#include "gui/vn_palette.h"
 
 #include <QApplication>
 #include <QMetaProperty>
@@ -28,13 +26,13 @@ QColor ColorToQColor(TColor color) {
 }
 
 namespace {
-void Repaint(TCustomVantor* owner, TVnRepaintTarget target) {
+void Repaint(TVnPaintedControl* owner, TVnRepaintTarget target) {
   if (owner && !owner->IsDesigning())
     owner->RepaintPart(target);
 }
 }  // namespace
 
-TVnPalette::TVnPalette(TCustomVantor* owner) : QObject(nullptr), m_owner(owner) {}
+TVnPalette::TVnPalette(TVnPaintedControl* owner) : QObject(nullptr), m_owner(owner) {}
 
 void TVnPalette::Set(TColor& field, TColor value, TVnRepaintTarget target) {
   if (field == value)
@@ -58,7 +56,7 @@ void TVnPalette::Assign(const QObject* source) {
   SetInactiveCaption(p->InactiveCaption());
 }
 
-TVnObjectStyle::TVnObjectStyle(TCustomVantor* owner) : QObject(nullptr), m_owner(owner) {}
+TVnObjectStyle::TVnObjectStyle(TVnPaintedControl* owner) : QObject(nullptr), m_owner(owner) {}
 
 void TVnObjectStyle::Changed() { Repaint(m_owner, TVnRepaintTarget::WorkArea); }
 
@@ -92,7 +90,7 @@ void TVnObjectStyle::Assign(const QObject* source) {
   SetFlatButtons(s->FlatButtons());
 }
 
-TVnStyle::TVnStyle(TCustomVantor* owner)
+TVnStyle::TVnStyle(TVnPaintedControl* owner)
     : QObject(nullptr), m_owner(owner), m_objectStyle(new TVnObjectStyle(owner)) {
   m_objectStyle->setParent(this);
 }

@@ -5,6 +5,9 @@
 #include <cstdint>
 
 class QToolButton;
+
+namespace vantor {
+
 class TDataSource;
 
 enum TNavigateBtn : std::uint8_t { nbFirst, nbPrior, nbNext, nbLast, nbRefresh };
@@ -31,3 +34,5 @@ private:
   TDataSource* m_dataSource = nullptr; // not owned
   std::array<QToolButton*, 5> m_buttons{};
 };
+
+}  // namespace vantor

@@ -1,10 +1,12 @@
-#include "dataaccess/data_navigator.h"
+#include "gui/data_navigator.h"
 
 #include "dataaccess/data_source.h"
 
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QToolButton>
+
+namespace vantor {
 
 TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent) {
   struct ButtonInfo {
@@ -87,3 +89,5 @@ void TDBNavigator::UpdateButtons() {
   m_buttons[nbLast]->setEnabled(recNo < count);
   m_buttons[nbRefresh]->setEnabled(browsable);
 }
+
+}  // namespace vantor

@@ -1,11 +1,12 @@
 #pragma once
 
 // The diagram surface: a scroll area over a 5000 x 5000 document that owns the
-// table windows, the links and the joins, keeps the model's join entries in step with the
-// links, and paints in layers (tables front to back, the background, then the links).
-// Mouse and keyboard input plug into the slots of the diagram objects later.
+// table windows, the links and the joins, reports every change the model must follow
+// through its hooks, and paints in layers (tables front to back, the background, then the
+// links). Mouse and keyboard input plug into the slots of the diagram objects later.
 
-#include "designer/vn_types.h"
+#include "diagram/vn_diagram_host.h"
+#include "gui/vn_types.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
@@ -20,11 +21,10 @@
 class QLineEdit;
 class QMenu;
 class QScrollBar;
-class TDataSet;
 
 namespace vantor {
 
-class TCustomVantor;
+class TDataSet;
 class TVnFloatObject;
 class TVnJoin;
 class TVnLink;
@@ -36,6 +36,10 @@ inline constexpr int VnDocumentSize = 5000;
 using TVnFieldCheckHook = std::function<void(TVnTable* table, TVnListItem* item)>;
 using TVnTableHook = std::function<void(TVnTable* table)>;
 using TVnAliasChangeHook = std::function<void(TVnTable* table, const QString& oldRefName)>;
+// A link appeared (drawnAgainstJoin: its first table is its join's second one) or is
+// about to go; the designer writes its join entry into the model.
+using TVnLinkHook = std::function<void(TVnLink* link, bool drawnAgainstJoin)>;
+using TVnLinkRemovedHook = std::function<void(TVnLink* link)>;
 using TVnLinkSelectHook = std::function<void(QObject* sender, TVnTable* leftTable,
                                              TVnTable* rightTable, TVnListItem* leftItem,
                                              TVnListItem* rightItem, bool selected)>;
@@ -44,12 +48,12 @@ class TVnWorkArea : public QAbstractScrollArea {
   Q_OBJECT
 
 public:
-  // owner must be a TCustomVantor, else EVnDesignerError "Given parent is not valid for
-  // WorkArea!".
+  // owner must be a diagram host (the designer), else EVnDesignerError "Given parent is not
+  // valid for WorkArea!".
   explicit TVnWorkArea(QWidget* owner);
   ~TVnWorkArea() override;
 
-  TCustomVantor* Designer() const { return m_designer; }
+  TVnDiagramHost* Host() const { return m_host; }
 
   // Members. Tables: index 0 is the front-most window.
   const std::vector<std::unique_ptr<TVnJoin>>& Joins() const { return m_joins; }
@@ -82,6 +86,8 @@ public:
   TVnTableHook OnTableAdded;
   TVnTableHook OnTableClosing;
   TVnAliasChangeHook OnAliasChange;
+  TVnLinkHook OnLinkAdded;
+  TVnLinkRemovedHook OnLinkRemoving;
 
   // Current scroll positions (document = client + scroll).
   int ScrollX() const;
@@ -133,13 +139,8 @@ protected:
 private:
   friend class TVnTable;
   void UpdateScrollRanges();
-  // Records the model's join entry of a link (AddLink step 7 and a refused close).
-  void RecordLinkJoin(TVnLink* link);
-  void DropLinkJoin(TVnLink* link);
-  struct TLinkEntry;
-  TLinkEntry LinkEntry(TVnLink* link) const;
 
-  TCustomVantor* m_designer;
+  TVnDiagramHost* m_host;  // not owned: the parent widget
   std::vector<std::unique_ptr<TVnJoin>> m_joins;
   std::vector<std::unique_ptr<TVnLink>> m_links;
   std::vector<std::unique_ptr<TVnTable>> m_tables;

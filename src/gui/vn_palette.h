@@ -4,16 +4,24 @@
 // style of the diagram objects. Each setter stores a changed value and repaints the parts
 // of its designer that show it (never while the designer is being designed).
 
-#include "designer/vn_types.h"
+#include "gui/vn_types.h"
 
 #include <QObject>
 
 namespace vantor {
 
-class TCustomVantor;
-
 // Which parts of the designer a change repaints.
 enum class TVnRepaintTarget { WorkArea, ConditionEditors };
+
+// The control whose parts a palette or style change repaints (the designer).
+class TVnPaintedControl {
+public:
+  virtual bool IsDesigning() const = 0;
+  virtual void RepaintPart(TVnRepaintTarget target) = 0;
+
+protected:
+  ~TVnPaintedControl() = default;
+};
 
 class TVnPalette : public QObject {
   Q_OBJECT
@@ -39,9 +47,9 @@ public:
   static constexpr TColor DefInactiveCaption = clBtnFace;
 
   // owner: the designer whose parts the palette repaints; none for a free palette.
-  explicit TVnPalette(TCustomVantor* owner = nullptr);
+  explicit TVnPalette(TVnPaintedControl* owner = nullptr);
 
-  TCustomVantor* Owner() const { return m_owner; }
+  TVnPaintedControl* Owner() const { return m_owner; }
 
   TColor ActiveCondition() const { return m_activeCondition; }
   TColor ConditionText() const { return m_conditionText; }
@@ -81,7 +89,7 @@ public:
 private:
   void Set(TColor& field, TColor value, TVnRepaintTarget target);
 
-  TCustomVantor* m_owner;
+  TVnPaintedControl* m_owner;
   TColor m_activeCondition = DefActiveCondition;
   TColor m_conditionText = DefConditionText;
   TColor m_conditionItemText = DefConditionItemText;
@@ -100,7 +108,7 @@ class TVnObjectStyle : public QObject {
   Q_PROPERTY(int BorderKind READ BorderKindValue WRITE SetBorderKindValue)
 
 public:
-  explicit TVnObjectStyle(TCustomVantor* owner = nullptr);
+  explicit TVnObjectStyle(TVnPaintedControl* owner = nullptr);
 
   bool Flat() const { return m_flat; }
   bool FlatButtons() const { return m_flatButtons; }
@@ -122,7 +130,7 @@ private:
   void SetBorderKindValue(int v) { SetBorderKind(static_cast<TVnBorderKind>(v)); }
   void Changed();
 
-  TCustomVantor* m_owner;
+  TVnPaintedControl* m_owner;
   bool m_flat = true;
   bool m_flatButtons = true;
   TVnBorderKind m_borderKind = vnkRaised;
@@ -134,9 +142,9 @@ class TVnStyle : public QObject {
   Q_PROPERTY(vantor::TVnObjectStyle* ObjectStyle READ ObjectStyle WRITE SetObjectStyle)
 
 public:
-  explicit TVnStyle(TCustomVantor* owner = nullptr);
+  explicit TVnStyle(TVnPaintedControl* owner = nullptr);
 
-  TCustomVantor* Owner() const { return m_owner; }
+  TVnPaintedControl* Owner() const { return m_owner; }
   TVnButtonStyle ButtonStyle() const { return m_buttonStyle; }
   void SetButtonStyle(TVnButtonStyle value);
   TVnObjectStyle* ObjectStyle() const { return m_objectStyle; }
@@ -152,7 +160,7 @@ private:
   int ButtonStyleValue() const { return m_buttonStyle; }
   void SetButtonStyleValue(int v) { SetButtonStyle(static_cast<TVnButtonStyle>(v)); }
 
-  TCustomVantor* m_owner;
+  TVnPaintedControl* m_owner;
   TVnButtonStyle m_buttonStyle = vnsFlat;
   TVnObjectStyle* m_objectStyle;  // owned (QObject child)
 };

@@ -1,9 +1,11 @@
-#include "dataaccess/data_grid.h"
+#include "gui/data_grid.h"
 
 #include "dataaccess/data_source.h"
 #include "dataaccess/dataset_model.h"
 
 #include <QHeaderView>
+
+namespace vantor {
 
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), m_model(new TDataSetTableModel(this)) {
   setModel(m_model);
@@ -49,3 +51,5 @@ void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
   if (dataSet && dataSet->Active() && dataSet->RecNo() != current.row() + 1)
     dataSet->SetRecNo(current.row() + 1);
 }
+
+}  // namespace vantor

@@ -1,4 +1,4 @@
-#include "designer/vn_message_box.h"
+#include "gui/vn_message_box.h"
 
 #include <utility>
 

@@ -2,6 +2,8 @@
 
 #include <QTableView>
 
+namespace vantor {
+
 class TDataSetTableModel;
 class TDataSource;
 
@@ -26,3 +28,5 @@ private:
   TDataSetTableModel* m_model;
   bool m_following = false; // set while the grid moves itself to the dataset's record
 };
+
+}  // namespace vantor

@@ -1,10 +1,9 @@
-#include "designer/vn_work_area.h"
+#include "diagram/vn_work_area.h"
 
-#include "core/select_parser.h"
-#include "designer/vantor.h"
-#include "designer/vn_strings.h"
 #include "diagram/vn_links.h"
 #include "diagram/vn_table.h"
+#include "gui/vn_palette.h"
+#include "resources/vn_strings.h"
 
 #include <QFontInfo>
 #include <QLineEdit>
@@ -33,27 +32,18 @@ QFont Bold(QFont f) {
 
 std::string Std(const QString& s) { return s.toStdString(); }
 
-QWidget* CheckOwner(QWidget* owner) {
-  if (!qobject_cast<TCustomVantor*>(owner))
+TVnDiagramHost* CheckOwner(QWidget* owner) {
+  auto* host = dynamic_cast<TVnDiagramHost*>(owner);
+  if (!host)
     throw EVnDesignerError(Std(VnText(sInvalidWorkAreaParent)));
-  return owner;
-}
-
-// The FROM entry of a diagram table: by its reference name, else by its table name.
-TVnTableDef* FromEntry(TVnSelectParser* parser, const TVnTable* table) {
-  if (!parser || !table)
-    return nullptr;
-  TVnTableDefs& defs = parser->TableDefs();
-  if (TVnTableDef* d = defs.FindByAlias(Std(table->RefName())))
-    return d;
-  return defs.FindByName(Std(table->Name()));
+  return host;
 }
 
 }  // namespace
 
 TVnWorkArea::TVnWorkArea(QWidget* owner)
-    : QAbstractScrollArea(CheckOwner(owner)),
-      m_designer(qobject_cast<TCustomVantor*>(owner)),
+    : QAbstractScrollArea(owner),
+      m_host(CheckOwner(owner)),
       m_popupMenu(new QMenu(this)),
       m_font(DefaultDiagramFont()),
       m_boldFont(Bold(m_font)),
@@ -85,7 +75,7 @@ TVnWorkArea::TVnWorkArea(QWidget* owner)
   m_aliasEdit->hide();
   m_aliasEdit->setFrame(false);
   QPalette pal = m_aliasEdit->palette();
-  pal.setColor(QPalette::Base, ColorToQColor(m_designer->Palette()->ActiveCaption()));
+  pal.setColor(QPalette::Base, ColorToQColor(m_host->Palette()->ActiveCaption()));
   m_aliasEdit->setPalette(pal);
   m_searchEdit->hide();
   m_searchEdit->setFixedHeight(15);
@@ -166,12 +156,8 @@ TVnTable* TVnWorkArea::AddTable(const QString& tableName, const TDataSet* dataSe
   if (i > 0)
     table->SetAlias(ref);
   // 4. The host may refuse.
-  if (m_designer->OnAddRemoveTable) {
-    bool accept = true;
-    m_designer->OnAddRemoveTable(m_designer, table.get(), vnaAdd, accept);
-    if (!accept)
-      return nullptr;
-  }
+  if (!m_host->AcceptTableChange(table.get(), vnaAdd))
+    return nullptr;
   // 5.
   if (table->Width() < table->GetNeededWidth())
     table->SetWidth(table->GetNeededWidth());
@@ -254,65 +240,17 @@ TVnLink* TVnWorkArea::AddLink(TVnTable* t1, TVnTable* t2, TVnListItem* i1, TVnLi
   TVnListItem* left = reversed ? i2 : i1;
   TVnListItem* right = reversed ? i1 : i2;
   auto link = std::make_unique<TVnLink>(this, join, left, right);
-  if (m_designer->OnAddRemoveLink) {
-    bool accept = true;
-    m_designer->OnAddRemoveLink(m_designer, link.get(), vnaAdd, accept);
-    if (!accept) {
-      if (created)
-        m_joins.pop_back();
-      return nullptr;
-    }
-  }
-  // A link drawn against its join's direction keeps the model entry it finds in the drawn
-  // direction (a statement that joins both ways); otherwise the entry follows the join.
-  if (reversed) {
-    TVnTableDef* d = FromEntry(m_designer->Parser(), t1);
-    if (d && d->Joins().Find(Std(i1->Name()), Std(t2->RefName()), Std(i2->Name())))
-      link->ModelReversed = true;
+  if (!m_host->AcceptLinkChange(link.get(), vnaAdd)) {
+    if (created)
+      m_joins.pop_back();
+    return nullptr;
   }
   TVnLink* result = link.get();
   m_links.push_back(std::move(link));
-  RecordLinkJoin(result);
+  if (OnLinkAdded)
+    OnLinkAdded(result, reversed);
   InvalidateClient(result->GetPathRegion(ppWhole));
   return result;
-}
-
-// Where a link's join entry lives in the model: the FROM entry of its left table (in the
-// model's direction), and the fields and right table that name it.
-struct TVnWorkArea::TLinkEntry {
-  TVnTableDef* owner = nullptr;
-  std::string leftField, rightTable, rightField;
-};
-
-TVnWorkArea::TLinkEntry TVnWorkArea::LinkEntry(TVnLink* link) const {
-  TVnTable* a = link->Join()->GetTable(0);
-  TVnTable* b = link->Join()->GetTable(1);
-  TVnListItem* li = link->LeftItem();
-  TVnListItem* ri = link->RightItem();
-  if (link->ModelReversed) {
-    std::swap(a, b);
-    std::swap(li, ri);
-  }
-  return {FromEntry(m_designer->Parser(), a), Std(li->Name()), Std(b->RefName()),
-          Std(ri->Name())};
-}
-
-void TVnWorkArea::RecordLinkJoin(TVnLink* link) {
-  const TLinkEntry e = LinkEntry(link);
-  if (!e.owner || e.owner->Joins().Find(e.leftField, e.rightTable, e.rightField))
-    return;
-  TVnJoinDef* j = e.owner->Joins().Add();
-  j->SetLeftField(e.leftField);
-  j->SetRightTable(e.rightTable);
-  j->SetRightField(e.rightField);
-}
-
-void TVnWorkArea::DropLinkJoin(TVnLink* link) {
-  const TLinkEntry e = LinkEntry(link);
-  if (!e.owner)
-    return;
-  if (TVnJoinDef* j = e.owner->Joins().Find(e.leftField, e.rightTable, e.rightField))
-    e.owner->Joins().Delete(j->Index());
 }
 
 void TVnWorkArea::RemoveLink(TVnLink* link, int index, bool repaint) {
@@ -327,7 +265,8 @@ void TVnWorkArea::RemoveLink(TVnLink* link, int index, bool repaint) {
   }
   if (repaint)
     InvalidateClient(link->GetPathRegion(ppWhole));
-  DropLinkJoin(link);
+  if (OnLinkRemoving)
+    OnLinkRemoving(link);
   TVnJoin* join = link->Join();
   m_links.erase(m_links.begin() + index);
   const bool used = std::any_of(m_links.begin(), m_links.end(),
@@ -378,7 +317,7 @@ void TVnWorkArea::SetZoneCursor(TVnHitZone zone) {
 }
 
 bool TVnWorkArea::DragFieldName() const {
-  return m_designer->Options().Contains(vnoDragFieldName);
+  return m_host->Options().Contains(vnoDragFieldName);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -414,20 +353,16 @@ void TVnWorkArea::VnTableResized(TVnTable* table) {
 }
 
 void TVnWorkArea::VnCloseTable(TVnTable* table) {
-  if (m_designer->OnAddRemoveTable) {
-    bool accept = true;
-    m_designer->OnAddRemoveTable(m_designer, table, vnaRemove, accept);
-    if (!accept) {
-      // The table stays: its FROM entry (removed by CloseTable before the host was asked)
-      // comes back, with the join entries of its links, so the model matches the diagram.
-      table->ResetClosing();
-      if (OnTableAdded)
-        OnTableAdded(table);
-      for (const auto& l : m_links)
-        if (Attached(*l, table))
-          RecordLinkJoin(l.get());
-      return;
-    }
+  if (!m_host->AcceptTableChange(table, vnaRemove)) {
+    // The table stays: its FROM entry (removed by CloseTable before the host was asked)
+    // comes back, with the join entries of its links, so the model matches the diagram.
+    table->ResetClosing();
+    if (OnTableAdded)
+      OnTableAdded(table);
+    for (const auto& l : m_links)
+      if (Attached(*l, table) && OnLinkAdded)
+        OnLinkAdded(l.get(), false);
+    return;
   }
   VnUnlinkTable(table);
   auto it = std::find_if(m_tables.begin(), m_tables.end(),
@@ -462,12 +397,8 @@ void TVnWorkArea::VnDeleteLink(TVnLink* link) {
   const int index = IndexOfLink(link);
   if (index < 0)
     return;  // already gone
-  if (m_designer->OnAddRemoveLink) {
-    bool accept = true;
-    m_designer->OnAddRemoveLink(m_designer, link, vnaRemove, accept);
-    if (!accept)
-      return;
-  }
+  if (!m_host->AcceptLinkChange(link, vnaRemove))
+    return;
   RemoveLink(link, IndexOfLink(link), true);
 }
 

@@ -1,4 +1,4 @@
-#include "designer/vn_strings.h"
+#include "resources/vn_strings.h"
 
 #include <QCoreApplication>
 

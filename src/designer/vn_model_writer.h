@@ -1,0 +1,74 @@
+#pragma once
+
+// Every change the designer's views make to the query model goes through this one class:
+// the diagram's checks, tables, aliases and links, and the clause editors' rows. The views
+// report what the user did in their own terms (reference names, field names); the writer
+// finds the model entries and changes them. It needs no window, so each write can be tested
+// on a bare model root.
+//
+//   TVnModelWriter writer(*root);
+//   writer.AddTable("film", "f");
+//   writer.SetFieldChecked("f", "title", true);   // SELECT f.title FROM film f
+
+#include <QString>
+
+#include <functional>
+
+namespace vantor {
+
+class TVnSelectParser;
+class TVnTableDef;
+
+// A join entry of the model as a link names it: the FROM entry it hangs on (found by
+// reference name, else by table name), its field, and the other table's reference name and
+// field.
+struct TVnJoinEntry {
+  QString ownerRef;
+  QString ownerName;
+  QString leftField;
+  QString rightTable;
+  QString rightField;
+};
+
+class TVnModelWriter {
+public:
+  explicit TVnModelWriter(TVnSelectParser& root) : m_root(root) {}
+
+  // The whole statement.
+  void Clear();
+  // Reads text into the model (errors as the root reports them).
+  void LoadSQL(const QString& text);
+  void SetDistinct(bool value);
+
+  // FROM tables.
+  void AddTable(const QString& name, const QString& refName);
+  void RemoveTable(const QString& refName);
+  // A table's reference name changed from oldRefName (equal to name when it had no alias).
+  void RenameTable(const QString& name, const QString& oldRefName, const QString& newRefName);
+  void MakeAliasesUnique();
+
+  // Select items of the diagram's check boxes.
+  void SetFieldChecked(const QString& refName, const QString& field, bool checked);
+  // Drops the plain select items of table tableIndex whose field keep refuses ("t.*" stays).
+  void DropFields(int tableIndex, const std::function<bool(const QString& field)>& keep);
+
+  // Join entries of links.
+  bool HasJoin(const TVnJoinEntry& entry) const;
+  void AddJoin(const TVnJoinEntry& entry);
+  void RemoveJoin(const TVnJoinEntry& entry);
+
+  // Rows of the output-fields grid; source is "RefName.Field", tableName the table's name.
+  void SelectRowChanged(const QString& source, const QString& tableName, const QString& aggregate,
+                        const QString& outputName);
+  void SelectRowChanging(const QString& source, const QString& aggregate,
+                         const QString& outputName);
+  void SelectRowDeleted(const QString& source, const QString& outputName);
+  void RenameOutput(const QString& source, const QString& oldName, const QString& newName);
+
+private:
+  TVnTableDef* FromEntry(const QString& refName, const QString& name) const;
+
+  TVnSelectParser& m_root;
+};
+
+}  // namespace vantor

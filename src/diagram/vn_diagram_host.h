@@ -1,0 +1,34 @@
+#pragma once
+
+// What the diagram needs from the control that owns it: the look it paints with, and the
+// host application's say on adding and removing tables and links. The designer control is
+// the one host; the diagram never sees more of it than this.
+
+#include "gui/vn_types.h"
+
+namespace vantor {
+
+class TVnLink;
+class TVnListItem;
+class TVnPalette;
+class TVnStyle;
+class TVnTable;
+
+class TVnDiagramHost {
+public:
+  virtual TVnPalette* Palette() const = 0;
+  virtual TVnStyle* Style() const = 0;
+  virtual TVnOptions Options() const = 0;
+
+  // The host application's veto on a table or link about to be added or removed; true lets
+  // it happen.
+  virtual bool AcceptTableChange(TVnTable* table, TVnAction action) = 0;
+  virtual bool AcceptLinkChange(TVnLink* link, TVnAction action) = 0;
+  // A stored procedure's parameter was chosen for input.
+  virtual void EnterProcParameter(TVnTable* table, TVnListItem* item) = 0;
+
+protected:
+  ~TVnDiagramHost() = default;
+};
+
+}  // namespace vantor
