@@ -1,4 +1,5 @@
 #include "dataaccess/client_dataset.h"
+#include "resources/vn_strings.h"
 
 #include "dataaccess/database_error.h"
 #include "dataaccess/dataset_provider.h"
@@ -12,7 +13,7 @@ void TClientDataSet::SetProvider(TDataSetProvider* provider) {
 
 void TClientDataSet::DoOpen() {
   if (!m_provider)
-    throw EDatabaseError(QStringLiteral("Missing data provider or data packet"));
+    throw EDatabaseError(VnText(sMissingProvider));
   TDataPacket packet = m_provider->GetData();
   LoadRecords(std::move(packet.Fields), std::move(packet.Values));
 }

@@ -1,4 +1,5 @@
 #include "dataaccess/database_error.h"
+#include "resources/vn_strings.h"
 
 #include <QSqlError>
 
@@ -7,7 +8,7 @@ namespace vantor {
 namespace {
 
 QString WithCode(const QString& text, int code) {
-  return code != 0 ? QStringLiteral("%1 (error %2)").arg(text).arg(code) : text;
+  return code != 0 ? VnText(sServerErrorWithCode).arg(text).arg(code) : text;
 }
 
 } // namespace
@@ -22,7 +23,7 @@ EDatabaseError EDatabaseError::FromSqlError(const QSqlError& error) {
   if (text.isEmpty())
     text = error.driverText().trimmed();
   if (text.isEmpty())
-    text = QStringLiteral("Unknown database error");
+    text = VnText(sUnknownDatabaseError);
   return EDatabaseError(text, numeric ? code : 0);
 }
 

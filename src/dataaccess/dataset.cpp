@@ -1,4 +1,5 @@
 #include "dataaccess/dataset.h"
+#include "resources/vn_strings.h"
 
 #include "dataaccess/data_source.h"
 #include "dataaccess/database_error.h"
@@ -21,7 +22,7 @@ const TField* TFields::FindField(const QString& fieldName) const {
 const TField& TFields::FieldByName(const QString& fieldName) const {
   if (const TField* field = FindField(fieldName))
     return *field;
-  throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(fieldName));
+  throw EDatabaseError(VnText(sFieldNotFound).arg(fieldName));
 }
 
 TDataSet::~TDataSet() {
@@ -80,7 +81,7 @@ QVariant TDataSet::FieldValue(const QString& fieldName) const {
   CheckActive();
   const int index = m_fields.IndexOf(fieldName);
   if (index < 0)
-    throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(fieldName));
+    throw EDatabaseError(VnText(sFieldNotFound).arg(fieldName));
   return FieldValue(index);
 }
 
@@ -90,11 +91,11 @@ QVariant TDataSet::RecordValue(int, int) const {
 
 void TDataSet::CheckActive() const {
   if (!m_active)
-    throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    throw EDatabaseError(VnText(sDataSetClosed));
 }
 
 void TDataSet::RaiseUnidirectional() const {
-  throw EDatabaseError(QStringLiteral("Operation not allowed on a unidirectional dataset"));
+  throw EDatabaseError(VnText(sUnidirectionalDataSet));
 }
 
 void TDataSet::DataEvent(TDataEvent event) {

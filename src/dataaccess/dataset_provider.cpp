@@ -1,4 +1,5 @@
 #include "dataaccess/dataset_provider.h"
+#include "resources/vn_strings.h"
 
 #include "dataaccess/database_error.h"
 
@@ -6,7 +7,7 @@ namespace vantor {
 
 TDataPacket TDataSetProvider::GetData() {
   if (!m_dataSet)
-    throw EDatabaseError(QStringLiteral("The provider has no dataset"));
+    throw EDatabaseError(VnText(sProviderWithoutDataSet));
   TDataSet& source = *m_dataSet;
   source.Close();
   source.Open();

@@ -1,4 +1,5 @@
 #include "dataaccess/memory_dataset.h"
+#include "resources/vn_strings.h"
 
 #include "dataaccess/database_error.h"
 
@@ -12,14 +13,14 @@ TMemoryDataSet::TMemoryDataSet(TFields fields) {
 
 void TMemoryDataSet::SetFieldDefs(TFields fields) {
   if (Active())
-    throw EDatabaseError(QStringLiteral("Cannot change the fields of an open dataset"));
+    throw EDatabaseError(VnText(sFieldsOfOpenDataSet));
   SetFields(std::move(fields));
   m_values.clear();
 }
 
 void TMemoryDataSet::AppendRecord(std::vector<QVariant> values) {
   if (static_cast<int>(values.size()) != Fields().Count()) {
-    throw EDatabaseError(QStringLiteral("A record needs %1 values, got %2")
+    throw EDatabaseError(VnText(sRecordValueCount)
                              .arg(Fields().Count())
                              .arg(values.size()));
   }
@@ -86,7 +87,7 @@ QVariant TMemoryDataSet::FieldValue(int index) const {
   CheckActive();
   CheckFieldIndex(index);
   if (m_current < 0)
-    throw EDatabaseError(QStringLiteral("The dataset has no current record"));
+    throw EDatabaseError(VnText(sNoCurrentRecord));
   return m_values[static_cast<size_t>(m_current) * Fields().Count() + index];
 }
 
@@ -95,7 +96,7 @@ QVariant TMemoryDataSet::RecordValue(int recNo, int index) const {
   CheckFieldIndex(index);
   if (recNo < 1 || recNo > RecordCount())
     throw EDatabaseError(
-        QStringLiteral("Record %1 out of range 1 to %2").arg(recNo).arg(RecordCount()));
+        VnText(sRecordOutOfRange).arg(recNo).arg(RecordCount()));
   return m_values[static_cast<size_t>(recNo - 1) * Fields().Count() + index];
 }
 
@@ -114,7 +115,7 @@ void TMemoryDataSet::LoadRecords(TFields fields, std::vector<QVariant> values, i
 
 void TMemoryDataSet::CheckFieldIndex(int index) const {
   if (index < 0 || index >= Fields().Count())
-    throw EDatabaseError(QStringLiteral("Field index %1 out of range").arg(index));
+    throw EDatabaseError(VnText(sFieldIndexOutOfRange).arg(index));
 }
 
 void TMemoryDataSet::MoveTo(int row, bool bof, bool eof) {

@@ -1,4 +1,5 @@
 #include "dataaccess/params.h"
+#include "resources/vn_strings.h"
 
 #include "dataaccess/database_error.h"
 
@@ -19,7 +20,7 @@ TParam* TParams::FindParam(const QString& name) {
 TParam& TParams::ParamByName(const QString& name) {
   if (TParam* param = FindParam(name))
     return *param;
-  throw EDatabaseError(QStringLiteral("Parameter '%1' not found").arg(name));
+  throw EDatabaseError(VnText(sParamNotFound).arg(name));
 }
 
 }  // namespace vantor

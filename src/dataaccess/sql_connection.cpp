@@ -1,4 +1,5 @@
 #include "dataaccess/sql_connection.h"
+#include "resources/vn_strings.h"
 
 #include "dataaccess/database_error.h"
 #include "dataaccess/sql_query.h"
@@ -36,7 +37,7 @@ int IntegerParam(const TStringList& params, const QString& name, int fallback, i
   const int value = text.toInt(&ok);
   if (!ok || value < lowest)
     throw EDatabaseError(
-        QStringLiteral("Invalid value '%1' for connection parameter %2").arg(text, name));
+        VnText(sInvalidConnectionParam).arg(text, name));
   return value;
 }
 
@@ -73,8 +74,7 @@ void TSQLConnection::SetConnected(bool connected) {
 
 void TSQLConnection::Connect() {
   if (!m_database.isValid()) {
-    throw EDatabaseError(QStringLiteral("The Qt SQL driver QMYSQL is not available "
-                                        "(Debian package libqt6sql6-mysql)"));
+    throw EDatabaseError(VnText(sMySqlDriverMissing));
   }
   const QString options = ConnectOptions();
   const int port = IntegerParam(m_params, PortParam, -1, 0);
@@ -115,7 +115,7 @@ QString TSQLConnection::ConnectOptions() const {
   const QString socket = m_params.Value(UnixSocketParam).trimmed();
   if (!socket.isEmpty()) {
     if (socket.contains(u';'))
-      throw EDatabaseError(QStringLiteral("The socket path may not contain ';': %1").arg(socket));
+      throw EDatabaseError(VnText(sSocketWithSemicolon).arg(socket));
     options << QStringLiteral("UNIX_SOCKET=") + socket;
   }
   return options.join(u';');

@@ -1,4 +1,5 @@
 #include "dataaccess/sql_query.h"
+#include "resources/vn_strings.h"
 
 #include "dataaccess/database_error.h"
 #include "dataaccess/sql_connection.h"
@@ -35,9 +36,9 @@ void TSQLQuery::SetSQL(const QString& sql) {
 
 TSQLConnection& TSQLQuery::CheckConnection() {
   if (!m_connection)
-    throw EDatabaseError(QStringLiteral("The query has no connection"));
+    throw EDatabaseError(VnText(sQueryWithoutConnection));
   if (m_sql.trimmed().isEmpty())
-    throw EDatabaseError(QStringLiteral("The query has no SQL statement"));
+    throw EDatabaseError(VnText(sQueryWithoutSQL));
   m_connection->Open();
   return *m_connection;
 }
@@ -64,7 +65,7 @@ void TSQLQuery::DoOpen() {
     connection.RaiseError(error);
   }
   if (!query->isSelect())
-    throw EDatabaseError(QStringLiteral("The statement returned no result set"));
+    throw EDatabaseError(VnText(sNoResultSet));
 
   // The driver stores the whole result client-side; we read it through the client library
   // ourselves, which gives the column flags and character sets that QSqlField leaves out and
@@ -72,11 +73,11 @@ void TSQLQuery::DoOpen() {
   const QVariant handle = query->result()->handle();
   const QByteArray handleType = handle.metaType().name();
   if (handleType != "MYSQL_RES*" && handleType != "st_mysql_res*")
-    throw EDatabaseError(QStringLiteral("Unexpected result handle from the Qt SQL driver: %1")
+    throw EDatabaseError(VnText(sUnexpectedResultHandle)
                              .arg(QString::fromLatin1(handleType)));
   MYSQL_RES* result = *static_cast<MYSQL_RES* const*>(handle.constData());
   if (!result)
-    throw EDatabaseError(QStringLiteral("The statement returned no result set"));
+    throw EDatabaseError(VnText(sNoResultSet));
 
   TFields fields;
   const unsigned count = mysql_num_fields(result);
@@ -144,9 +145,9 @@ void TSQLQuery::Next() {
 QVariant TSQLQuery::FieldValue(int index) const {
   CheckActive();
   if (index < 0 || index >= Fields().Count())
-    throw EDatabaseError(QStringLiteral("Field index %1 out of range").arg(index));
+    throw EDatabaseError(VnText(sFieldIndexOutOfRange).arg(index));
   if (!m_row)
-    throw EDatabaseError(QStringLiteral("The dataset has no current record"));
+    throw EDatabaseError(VnText(sNoCurrentRecord));
   return DecodeValue(m_valueKinds[index], m_row[index], m_lengths[index]);
 }
 

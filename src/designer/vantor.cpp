@@ -10,6 +10,7 @@
 #include "diagram/vn_work_area.h"
 #include "editors/vn_select_order.h"
 #include "editors/vn_where_panel.h"
+#include "gui/vn_message_box.h"
 #include "resources/vn_strings.h"
 
 #include <QApplication>
@@ -66,6 +67,9 @@ public:
   }
 
 protected:
+  bool event(QEvent* e) override {
+    return VnGuard(this, [&] { return QWidget::event(e); });
+  }
   void mousePressEvent(QMouseEvent* e) override {
     m_grab = e->globalPosition().toPoint().y();
     m_start = m_designer->m_tabHeight;
@@ -123,6 +127,10 @@ void TVnPageControl::SetActivePageIndex(int index) {
 }
 
 void TVnPageControl::CurrentChanged(int index) {
+  VnGuard(this, [&] { ChangePage(index); });
+}
+
+void TVnPageControl::ChangePage(int index) {
   if (m_quiet) {
     m_current = index;
     return;
@@ -247,6 +255,10 @@ std::unique_ptr<TVnSelectParser> TMySQLVantor::CreateParser() const { return Mak
 
 // ---------------------------------------------------------------------------------------
 // Layout: the tab control at the bottom, the splitter above it, the work area filling the rest.
+
+bool TCustomVantor::event(QEvent* event) {
+  return VnGuard(this, [&] { return QWidget::event(event); });
+}
 
 void TCustomVantor::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);

@@ -80,6 +80,7 @@ public:
 
 private:
   void CurrentChanged(int index);
+  void ChangePage(int index);
   int m_current = -1;
   int m_quiet = 0;
   friend class TCustomVantor;
@@ -204,6 +205,8 @@ protected:
   // For dialects: C++ cannot call the derived CreateParser while the base is being built, so
   // a dialect passes its factory here (and returns the same from its CreateParser).
   TCustomVantor(QWidget* parent, bool designing, TParserFactory factory);
+  // Errors of the handlers are shown, never passed on to Qt's event loop.
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
 private:

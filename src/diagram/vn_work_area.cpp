@@ -2,6 +2,7 @@
 
 #include "diagram/vn_links.h"
 #include "diagram/vn_table.h"
+#include "gui/vn_message_box.h"
 #include "gui/vn_palette.h"
 #include "resources/vn_strings.h"
 
@@ -427,6 +428,14 @@ void TVnWorkArea::InvalidateClient(const QRegion& region) {
 }
 
 QRegion TVnWorkArea::TakeInvalidated() { return std::exchange(m_invalidated, QRegion()); }
+
+bool TVnWorkArea::event(QEvent* event) {
+  return VnGuard(this, [&] { return QAbstractScrollArea::event(event); });
+}
+
+bool TVnWorkArea::viewportEvent(QEvent* event) {
+  return VnGuard(this, [&] { return QAbstractScrollArea::viewportEvent(event); });
+}
 
 void TVnWorkArea::paintEvent(QPaintEvent* event) {
   QPainter painter(viewport());

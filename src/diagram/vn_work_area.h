@@ -132,6 +132,9 @@ public:
   QColor BackgroundColor() const;
 
 protected:
+  // Errors of the handlers are shown, never passed on to Qt's event loop.
+  bool event(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;

@@ -1,5 +1,7 @@
 #include "editors/vn_select_order.h"
 
+#include "gui/vn_message_box.h"
+
 #include "core/select_parser.h"
 
 #include <QVBoxLayout>
@@ -54,5 +56,17 @@ void TVnOrderPanel::RefreshFromModel() {
 }
 
 void TVnOrderPanel::Clear() { m_fieldList.clear(); }
+
+bool TVnSelectGrid::event(QEvent* event) {
+  return VnGuard(this, [&] { return QWidget::event(event); });
+}
+
+bool TVnSelectPanel::event(QEvent* event) {
+  return VnGuard(this, [&] { return QWidget::event(event); });
+}
+
+bool TVnOrderPanel::event(QEvent* event) {
+  return VnGuard(this, [&] { return QWidget::event(event); });
+}
 
 }  // namespace vantor

@@ -37,6 +37,10 @@ public:
 
   // Rewrites "Old." to "New." in the source column.
   void RenameTablePrefix(const QString& newPrefix, const QString& oldPrefix);
+
+protected:
+  // Errors of the handlers are shown, never passed on to Qt's event loop.
+  bool event(QEvent* event) override;
 };
 
 class TVnSelectPanel : public QWidget {
@@ -53,6 +57,10 @@ public:
   void RefreshFromModel();
   void Clear();
   int RefreshCount() const { return m_refreshCount; }
+
+protected:
+  // Errors of the handlers are shown, never passed on to Qt's event loop.
+  bool event(QEvent* event) override;
 
 private:
   TVnSelectGrid* m_grid;
@@ -76,6 +84,10 @@ public:
   const QStringList& FieldList() const { return m_fieldList; }
 
   std::function<void(TVnOrderPanel* sender, QStringList& list)> OnGetFieldList;
+
+protected:
+  // Errors of the handlers are shown, never passed on to Qt's event loop.
+  bool event(QEvent* event) override;
 
 private:
   TVnSelectParser* m_parser = nullptr;

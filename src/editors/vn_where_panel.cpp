@@ -1,5 +1,7 @@
 #include "editors/vn_where_panel.h"
 
+#include "gui/vn_message_box.h"
+
 #include <QPalette>
 
 namespace vantor {
@@ -34,5 +36,13 @@ void TVnCriterionPanel::HideFieldList(bool& allowChange) {
 
 void TVnCriterionPanel::BeginOperatorsUpdate() {}
 void TVnCriterionPanel::EndOperatorsUpdate() {}
+
+bool TVnCriterionPanel::event(QEvent* event) {
+  return VnGuard(this, [&] { return QAbstractScrollArea::event(event); });
+}
+
+bool TVnCriterionPanel::viewportEvent(QEvent* event) {
+  return VnGuard(this, [&] { return QAbstractScrollArea::viewportEvent(event); });
+}
 
 }  // namespace vantor

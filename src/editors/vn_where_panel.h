@@ -37,6 +37,11 @@ public:
   // How often the designer asked for a rebuild: lets tests see which editor a change reached.
   int RefreshCount() const { return m_refreshCount; }
 
+protected:
+  // Errors of the handlers are shown, never passed on to Qt's event loop.
+  bool event(QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
+
 private:
   TVnSelectParser* m_parser = nullptr;
   bool m_isHaving = false;

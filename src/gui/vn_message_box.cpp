@@ -19,6 +19,13 @@ QMessageBox::StandardButton VnMessageBox(QWidget* parent, QMessageBox::Icon icon
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
+void VnShowError(QWidget* widget, const std::exception& error) {
+  QWidget* window = widget ? widget->window() : nullptr;
+  const QString caption = window ? window->windowTitle() : QString();
+  VnMessageBox(window, QMessageBox::Critical, caption, QString::fromUtf8(error.what()),
+               QMessageBox::Ok);
+}
+
 TVnMessageBoxAnswerer SetVnMessageBoxAnswerer(TVnMessageBoxAnswerer answerer) {
   return std::exchange(Answerer(), std::move(answerer));
 }

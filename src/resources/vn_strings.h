@@ -1,7 +1,7 @@
 #pragma once
 
-// The designer's string table: every text the user sees, in one translatable table
-// (context "Vantor"). Look a text up by its identifier: VnText(sCriterions).
+// The string table: every text the user sees, of the designer and of data access alike, in
+// one translatable table (context "Vantor"). Look a text up by its identifier: VnText(sCriterions).
 
 #include <QString>
 
@@ -26,6 +26,27 @@ enum TVnTextId : int {
   sConfirmation,
   sInvalidIndex,            // "Invalid index = %d "
   sInvalidLinkTable,        // "Invalid table %s in Link control"
+  // Data access.
+  sMissingProvider,
+  sServerErrorWithCode,
+  sUnknownDatabaseError,
+  sFieldNotFound,
+  sDataSetClosed,
+  sUnidirectionalDataSet,
+  sProviderWithoutDataSet,
+  sFieldsOfOpenDataSet,
+  sRecordValueCount,
+  sNoCurrentRecord,
+  sRecordOutOfRange,
+  sFieldIndexOutOfRange,
+  sParamNotFound,
+  sInvalidConnectionParam,
+  sMySqlDriverMissing,
+  sSocketWithSemicolon,
+  sQueryWithoutConnection,
+  sQueryWithoutSQL,
+  sNoResultSet,
+  sUnexpectedResultHandle,
   sTextCount
 };
 

@@ -8,9 +8,11 @@
 #include "diagram/vn_table.h"
 #include "editors/vn_select_order.h"
 #include "editors/vn_where_panel.h"
+#include "gui/vn_message_box.h"
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QtTest>
 
 #include <map>
@@ -451,6 +453,40 @@ private slots:
     QCOMPARE(t->GetCaptionText(), QString("goods"));
     t->SetAlias("  ");
     QCOMPARE(t->RefName(), QString("goods"));
+  }
+
+  // QTEST_MAIN's plain QApplication has no catching notify(): a host like any other.
+  void errorsOfHandlersNeverCrossTheEventLoop() {
+    QStringList shown;
+    const TVnMessageBoxAnswerer old =
+        SetVnMessageBoxAnswerer([&](QWidget*, QMessageBox::Icon, const QString&,
+                                    const QString& text, QMessageBox::StandardButtons) {
+          shown << text;
+          return QMessageBox::Ok;
+        });
+    TMySQLVantor d;
+    m_supplier->Attach(d);
+    d.SetSQL("SELECT a.name FROM a INNER JOIN b ON (a.id = b.a_id)");
+    QCOMPARE(d.WorkArea()->Links().size(), std::size_t{1});
+
+    // The link delete is posted: the host's handler runs inside the event loop.
+    d.OnAddRemoveLink = [](TCustomVantor*, TVnLink*, TVnAction, bool&) {
+      throw EVnDesignerError("the host refused");
+    };
+    d.WorkArea()->PostDeleteLink(d.WorkArea()->Links().front().get());
+    QCoreApplication::processEvents();
+    QCOMPARE(shown, QStringList{"the host refused"});
+    QCOMPARE(d.WorkArea()->Links().size(), std::size_t{1});
+
+    // A click on a tab whose change handler raises.
+    d.resize(600, 400);
+    d.show();
+    d.PageControl()->OnChange = [] { throw EVnDesignerError("the page failed"); };
+    QTabBar* tabs = d.PageControl()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.back(), QString("the page failed"));
+    SetVnMessageBoxAnswerer(old);
   }
 
   void workAreaNeedsADesigner() {

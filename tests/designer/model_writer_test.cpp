@@ -1,0 +1,99 @@
+// The model writer on a bare model root: every write the views make, without a window.
+
+#include "core/mysql_parser.h"
+#include "designer/vn_model_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace vantor;
+
+namespace {
+
+class ModelWriterTest : public ::testing::Test {
+protected:
+  // The statement in one line, to compare it readably.
+  std::string Sql() {
+    std::string text = root->GetScript();
+    std::string line;
+    bool blank = false;
+    for (char c : text) {
+      const bool space = c == ' ' || c == '\r' || c == '\n';
+      if (space && !blank && !line.empty())
+        line += ' ';
+      if (!space)
+        line += c;
+      blank = space;
+    }
+    while (!line.empty() && line.back() == ' ')
+      line.pop_back();
+    return line;
+  }
+
+  std::unique_ptr<TVnMySelectParser> root = NewParser<TVnMySelectParser>();
+  TVnModelWriter writer{*root};
+};
+
+TEST_F(ModelWriterTest, TablesAndChecksWriteFromAndTheSelectList) {
+  writer.AddTable("film", "f");
+  writer.AddTable("language", "language");
+  writer.SetFieldChecked("f", "title", true);
+  writer.SetFieldChecked("language", "name", true);
+  writer.SetFieldChecked("f", "title", true);  // a second check adds nothing
+  EXPECT_EQ(Sql(), "SELECT `f`.`title`, `language`.`name` FROM `film` `f`, `language`");
+
+  writer.SetFieldChecked("f", "title", false);
+  writer.RemoveTable("language");
+  EXPECT_EQ(Sql(), "SELECT * FROM `film` `f`");
+}
+
+TEST_F(ModelWriterTest, RenamingATableKeepsItsItems) {
+  writer.AddTable("film", "film");
+  writer.SetFieldChecked("film", "title", true);
+  writer.RenameTable("film", "film", "f");
+  EXPECT_EQ(Sql(), "SELECT `f`.`title` FROM `film` `f`");
+  writer.RenameTable("film", "f", "g");
+  EXPECT_EQ(Sql(), "SELECT `g`.`title` FROM `film` `g`");
+}
+
+TEST_F(ModelWriterTest, LinkJoinsAreWrittenOnceAndRemoved) {
+  writer.AddTable("film", "f");
+  writer.AddTable("language", "l");
+  writer.SetFieldChecked("f", "title", true);
+  const TVnJoinEntry entry{"f", "film", "language_id", "l", "language_id"};
+  EXPECT_FALSE(writer.HasJoin(entry));
+  writer.AddJoin(entry);
+  writer.AddJoin(entry);
+  EXPECT_TRUE(writer.HasJoin(entry));
+  EXPECT_EQ(root->TableDefs().Items(0)->Joins().Count(), 1);
+  EXPECT_NE(Sql().find("INNER JOIN `language` `l` ON (`f`.`language_id` = `l`.`language_id`)"),
+            std::string::npos)
+      << Sql();
+  writer.RemoveJoin(entry);
+  EXPECT_FALSE(writer.HasJoin(entry));
+  EXPECT_EQ(Sql(), "SELECT `f`.`title` FROM `film` `f`, `language` `l`");
+}
+
+TEST_F(ModelWriterTest, GridRowsWriteFieldsAggregatesAndOutputNames) {
+  writer.AddTable("film", "f");
+  writer.SelectRowChanged("f.title", "film", "", "name");
+  writer.SelectRowChanged("f.film_id", "film", "COUNT", "films");
+  EXPECT_EQ(Sql(), "SELECT `f`.`title` AS `name`, COUNT(`f`.`film_id`) AS `films` FROM `film` "
+                   "`f` GROUP BY `f`.`title`");
+
+  writer.SelectRowChanging("f.title", "MAX", "name");
+  writer.RenameOutput("f.film_id", "films", "n");
+  EXPECT_EQ(Sql(), "SELECT MAX(`f`.`title`) AS `name`, COUNT(`f`.`film_id`) AS `n` FROM `film` `f`");
+
+  writer.SelectRowDeleted("f.title", "name");
+  EXPECT_EQ(Sql(), "SELECT COUNT(`f`.`film_id`) AS `n` FROM `film` `f`");
+}
+
+TEST_F(ModelWriterTest, DropFieldsKeepsWhatTheTableHasAndStars) {
+  writer.LoadSQL("SELECT f.title, f.nosuch, f.* FROM film f");
+  writer.DropFields(0, [](const QString& field) { return field == "title"; });
+  EXPECT_EQ(Sql(), "SELECT `f`.`title`, `f`.* FROM `film` `f`");
+}
+
+}  // namespace
