@@ -143,7 +143,7 @@ std::string TVnCriterions::GetScript() const {
 }
 
 std::string TVnWhereItems::GetScript() const {
-  const std::string text = TVnCriterions::GetScript();
+  std::string text = TVnCriterions::GetScript();
   if (text.empty())
     return text;
   return FormatKeyword("WHERE") + "\r\n  " + text;
@@ -152,7 +152,7 @@ std::string TVnWhereItems::GetScript() const {
 std::string TVnHavingItems::GetScript() const {
   if (!Parser() || Parser()->GroupByItems().Count() == 0)
     return std::string();
-  const std::string text = TVnCriterions::GetScript();
+  std::string text = TVnCriterions::GetScript();
   if (text.empty())
     return text;
   return FormatKeyword("HAVING") + "\r\n  " + text;

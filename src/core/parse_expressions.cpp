@@ -277,7 +277,7 @@ bool TVnSelectParser::ReadCall(TVnFunctionDef& item, ExpressionContext& context,
         Next();
         if (!ReadExpression(*argument, context, argumentText, false))
           return false;
-        argumentText = "DISTINCT " + argumentText;
+        argumentText.insert(0, "DISTINCT ");
         argument->Args().Clear();
         argument->SetName(argumentText);
         argument->SetKind(fkExpression);

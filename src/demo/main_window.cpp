@@ -198,7 +198,7 @@ void TfmMain::CreatePages() {
 void TfmMain::CreateActions() {
   QStyle* style = this->style();
   const auto action = [this](const QString& text, const QString& hint, const QIcon& icon,
-                             std::function<void()> handler) {
+                             const std::function<void()>& handler) {
     auto* a = new QAction(icon, text, this);
     a->setToolTip(hint);
     a->setStatusTip(QString());
@@ -242,7 +242,7 @@ void TfmMain::CreateActions() {
   toolBar->addAction(tbClear);
 
   const auto entry = [this](QMenu* menu, const QString& text, const QKeySequence& shortcut,
-                            std::function<void()> handler) {
+                            const std::function<void()>& handler) {
     QAction* a = menu->addAction(text);
     a->setShortcut(shortcut);
     if (handler)

@@ -614,7 +614,7 @@ struct SourceRef {
 };
 SourceRef ResolveSource(TVnTableList* tables, const QString& source) {
   SourceRef r;
-  const int dot = source.indexOf(QLatin1Char('.'));
+  const qsizetype dot = source.indexOf(QLatin1Char('.'));
   const QString table = dot < 0 ? source : source.left(dot);
   const QString field = dot < 0 ? QString() : source.mid(dot + 1);
   if (tables && (r.window = tables->FindByRefName(table)))

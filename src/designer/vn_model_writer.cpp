@@ -9,16 +9,17 @@ std::string Std(const QString& s) { return s.toStdString(); }
 
 // The table part of a grid source "RefName.Field".
 QString SourceTable(const QString& source) {
-  const int dot = source.indexOf(QLatin1Char('.'));
+  const qsizetype dot = source.indexOf(QLatin1Char('.'));
   return dot < 0 ? source : source.left(dot);
 }
 
 QString SourceField(const QString& source) {
-  const int dot = source.indexOf(QLatin1Char('.'));
+  const qsizetype dot = source.indexOf(QLatin1Char('.'));
   return dot < 0 ? QString() : source.mid(dot + 1);
 }
 
-void MakeAggregateOf(TVnFieldDef& item, const std::string& aggregate, std::string field) {
+// field must not refer into item: the item's name changes first.
+void MakeAggregateOf(TVnFieldDef& item, const std::string& aggregate, const std::string& field) {
   item.Args().Clear();
   item.SetName(aggregate);
   item.SetKind(fkFunction);
@@ -170,7 +171,7 @@ void TVnModelWriter::SelectRowChanging(const QString& source, const QString& agg
   if (f->Kind() == fkFunction && QString::fromStdString(f->Name()) != aggregate)
     f->SetName(Std(aggregate));
   else if (f->Kind() == fkField && !aggregate.isEmpty())
-    MakeAggregateOf(*f, Std(aggregate), f->Name());
+    MakeAggregateOf(*f, Std(aggregate), std::string(f->Name()));
 }
 
 void TVnModelWriter::SelectRowDeleted(const QString& source, const QString& outputName) {

@@ -90,7 +90,7 @@ QRegion TVnLink::GetPathRegion(TVnPathPart part) const {
   const QPoint offset = WorkArea()->ScrollOffset();
   for (int i = from; i < to; ++i) {
     const QPoint p = m_points[static_cast<std::size_t>(i)] - offset;
-    const QPoint q = m_points[static_cast<std::size_t>(i + 1)] - offset;
+    const QPoint q = m_points[static_cast<std::size_t>(i) + 1] - offset;
     region += VnRect(std::min(p.x(), q.x()) - 3, std::min(p.y(), q.y()) - 3,
                      std::max(p.x(), q.x()) + 4, std::max(p.y(), q.y()) + 4);
   }
