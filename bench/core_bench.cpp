@@ -94,7 +94,7 @@ BENCHMARK(BM_Render)
 void BM_AddFields(benchmark::State& state) {
   const int items = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    auto root = BuildModel(kItemsPerTable);  // one table to start from
+    auto root = BuildModel(kItemsPerTable); // one table to start from
     state.PauseTiming();
     std::vector<TVnTableDef*> tables;
     for (int t = 0; t < items / kItemsPerTable; ++t) {
@@ -120,8 +120,7 @@ BENCHMARK(BM_AddFields)
     ->Arg(100'000)
     ->Unit(benchmark::kMillisecond);
 
-}  // namespace
-
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Parsing
@@ -193,7 +192,7 @@ BENCHMARK(BM_ParseAndRenderLarge)
     ->Arg(100'000)
     ->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 // Each iteration builds a model and frees it again. glibc hands a freed block back to the
 // kernel once it is larger than a trim threshold, and that threshold moves with the sizes the

@@ -4,8 +4,8 @@
 #include "core/function_def.h"
 #include "core/join_def.h"
 #include "core/mysql_parser.h"
-#include "core/select_parser.h"
 #include "core/order_group_lists.h"
+#include "core/select_parser.h"
 #include "core/table_def.h"
 
 using namespace vantor;

@@ -4,8 +4,8 @@
 
 #include "dataaccess/memory_dataset.h"
 #include "designer/vantor.h"
-#include "diagram/vn_work_area.h"
 #include "diagram/vn_table.h"
+#include "diagram/vn_work_area.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,7 +25,7 @@ double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -60,10 +60,11 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
   }
   TVnWorkArea* wa = designer.WorkArea();
-  std::printf("SetSQL: %d tables, %zu links, %d select items: median %.1f ms (min %.1f, max %.1f)\n",
-              wa->TableCount(), wa->Links().size(), designer.Parser()->TableDefs().FieldCount(),
-              Median(setSql), *std::min_element(setSql.begin(), setSql.end()),
-              *std::max_element(setSql.begin(), setSql.end()));
+  std::printf(
+      "SetSQL: %d tables, %zu links, %d select items: median %.1f ms (min %.1f, max %.1f)\n",
+      wa->TableCount(), wa->Links().size(), designer.Parser()->TableDefs().FieldCount(),
+      Median(setSql), *std::min_element(setSql.begin(), setSql.end()),
+      *std::max_element(setSql.begin(), setSql.end()));
 
   // Full repaint of the whole diagram (every table and link) into one image.
   QRect all;
@@ -120,8 +121,8 @@ int main(int argc, char** argv) {
   for (const QRect& r : region)
     area += static_cast<long>(r.width()) * r.height();
   const QSize vp = wa->viewport()->size();
-  std::printf("Moving one table (2 links) invalidates %d rectangles, %ld px = %.1f%% of the %dx%d view\n",
-              region.rectCount(), area, 100.0 * area / (vp.width() * vp.height()), vp.width(),
-              vp.height());
+  std::printf(
+      "Moving one table (2 links) invalidates %d rectangles, %ld px = %.1f%% of the %dx%d view\n",
+      region.rectCount(), area, 100.0 * area / (vp.width() * vp.height()), vp.width(), vp.height());
   return 0;
 }

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   designer.SetSQL("SELECT f.title FROM film f");
   const QString sql = designer.GetSQL();
   std::printf("%s\n", qPrintable(sql));
-  const bool ok = designer.WorkArea()->TableCount() == 1 && sql.contains("title") &&
-                  designer.Parser()->Valid();
+  const bool ok =
+      designer.WorkArea()->TableCount() == 1 && sql.contains("title") && designer.Parser()->Valid();
   return ok ? 0 : 1;
 }

@@ -51,9 +51,9 @@ protected:
 
 private:
   friend class TVnCollection;
-  TVnCollection* m_collection = nullptr;  // not owned
+  TVnCollection* m_collection = nullptr; // not owned
   int m_index = -1;
-  TVnModelRoot* m_parser = nullptr;  // not owned
+  TVnModelRoot* m_parser = nullptr; // not owned
 };
 
 // A list that owns its items. Subclasses say which item class they hold (CreateItem) and may
@@ -120,7 +120,7 @@ private:
   void Renumber(int from);
 
   TVnCollectionItem* m_owner;
-  TVnModelRoot* m_parser = nullptr;  // not owned
+  TVnModelRoot* m_parser = nullptr; // not owned
   std::vector<std::unique_ptr<TVnCollectionItem>> m_items;
   int m_updateCount = 0;
 };
@@ -135,4 +135,4 @@ public:
   TItem* Insert(int index) { return static_cast<TItem*>(this->InsertItem(index)); }
 };
 
-}  // namespace vantor
+} // namespace vantor

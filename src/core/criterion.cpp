@@ -1,7 +1,7 @@
 #include "criterion.h"
 
-#include "operators.h"
 #include "model_root.h"
+#include "operators.h"
 #include "order_group_lists.h"
 
 #include <algorithm>
@@ -42,7 +42,9 @@ TVnCriterions& TVnCriterion::SubItems() const {
   return *m_subItems;
 }
 
-bool TVnCriterion::IsGroup() const { return m_subItems && !m_subItems->Empty(); }
+bool TVnCriterion::IsGroup() const {
+  return m_subItems && !m_subItems->Empty();
+}
 
 TVnFunctionDefs& TVnCriterion::Args() const {
   if (!m_args) {
@@ -52,7 +54,9 @@ TVnFunctionDefs& TVnCriterion::Args() const {
   return *m_args;
 }
 
-int TVnCriterion::ArgCount() const { return m_args ? m_args->Count() : 0; }
+int TVnCriterion::ArgCount() const {
+  return m_args ? m_args->Count() : 0;
+}
 
 void TVnCriterion::Assign(const TVnCollectionItem& source) {
   const auto* src = dynamic_cast<const TVnCriterion*>(&source);
@@ -158,4 +162,4 @@ std::string TVnHavingItems::GetScript() const {
   return FormatKeyword("HAVING") + "\r\n  " + text;
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -13,10 +13,10 @@ class TVnCriterions;
 
 // How the conditions of a list combine. Bit 0 means OR, bit 1 means NOT.
 enum TVnGroupKind : std::uint8_t {
-  gkAll = 0,     // a AND b
-  gkAny = 1,     // a OR b
-  gkNone = 2,    // NOT (a AND b)
-  gkNotAll = 3,  // NOT (a OR b)
+  gkAll = 0,    // a AND b
+  gkAny = 1,    // a OR b
+  gkNone = 2,   // NOT (a AND b)
+  gkNotAll = 3, // NOT (a OR b)
 };
 
 // "All", "Any", "None", "Not all"; '' for any other value.
@@ -90,4 +90,4 @@ public:
   std::string GetScript() const override;
 };
 
-}  // namespace vantor
+} // namespace vantor

@@ -31,4 +31,4 @@ EVnAssignError::EVnAssignError(const std::string& sourceClass, const std::string
 EVnListIndexError::EVnListIndexError(int index)
     : EVnError(FormatText(MessageText(TVnMessage::ListIndexError), index)) {}
 
-}  // namespace vantor
+} // namespace vantor

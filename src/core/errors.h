@@ -44,4 +44,4 @@ public:
   explicit EVnListIndexError(int index);
 };
 
-}  // namespace vantor
+} // namespace vantor

@@ -161,4 +161,4 @@ std::string TVnFromRendering::Piece(const TVnTableDef* table,
   return piece;
 }
 
-}  // namespace vantor
+} // namespace vantor

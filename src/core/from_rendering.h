@@ -52,4 +52,4 @@ private:
   bool m_entryHasOn = false;
 };
 
-}  // namespace vantor
+} // namespace vantor

@@ -1,7 +1,7 @@
 #include "function_def.h"
 
-#include "scanner.h"
 #include "model_root.h"
+#include "scanner.h"
 #include "table_def.h"
 #include "text_utils.h"
 
@@ -26,7 +26,9 @@ TVnFunctionDefs& TVnFunctionDef::Args() const {
   return *m_args;
 }
 
-int TVnFunctionDef::ArgCount() const { return m_args ? m_args->Count() : 0; }
+int TVnFunctionDef::ArgCount() const {
+  return m_args ? m_args->Count() : 0;
+}
 
 void TVnFunctionDef::SetName(const std::string& s) {
   if (m_name != s)
@@ -251,7 +253,9 @@ TVnFieldDef* TVnFieldDefs::FindByName(const std::string& s) const {
   return nullptr;
 }
 
-TVnTableDef* TVnFieldDefs::OwnerTable() const { return Owner() ? Owner()->AsTableDef() : nullptr; }
+TVnTableDef* TVnFieldDefs::OwnerTable() const {
+  return Owner() ? Owner()->AsTableDef() : nullptr;
+}
 
 TVnTableDefs* TVnFieldDefs::TableDefs() const {
   const TVnTableDef* table = OwnerTable();
@@ -283,4 +287,4 @@ void TVnFieldDefs::Clearing() {
       defs->FieldDetaching(*Items(i));
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -14,13 +14,13 @@ class TVnTableDefs;
 
 // What the name of a function def holds.
 enum TVnFunctionKind : std::uint8_t {
-  fkNone = 0,        // plain text
-  fkFunction = 1,    // a function name, with its arguments in Args (or called with none)
-  fkField = 2,       // a field reference
+  fkNone = 0,     // plain text
+  fkFunction = 1, // a function name, with its arguments in Args (or called with none)
+  fkField = 2,    // a field reference
   fkInteger = 3,
   fkFloat = 4,
-  fkString = 5,      // a string value, without its quotes
-  fkExpression = 6,  // compound text, rendered unchanged
+  fkString = 5,     // a string value, without its quotes
+  fkExpression = 6, // compound text, rendered unchanged
 };
 
 // One expression, function call, field reference or literal.
@@ -126,7 +126,8 @@ protected:
 // The select-list items of one table.
 class TVnFieldDefs : public TVnItemsOf<TVnFieldDef, TVnFunctionDefs> {
 public:
-  explicit TVnFieldDefs(TVnCollectionItem* owner) : TVnItemsOf<TVnFieldDef, TVnFunctionDefs>(owner) {}
+  explicit TVnFieldDefs(TVnCollectionItem* owner)
+      : TVnItemsOf<TVnFieldDef, TVnFunctionDefs>(owner) {}
 
   const char* ClassName() const override { return "TVnFieldDefs"; }
   TVnFieldDefs* AsFieldDefs() override { return this; }
@@ -146,4 +147,4 @@ protected:
   void Clearing() override;
 };
 
-}  // namespace vantor
+} // namespace vantor

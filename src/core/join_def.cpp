@@ -54,7 +54,7 @@ const char* JoinKindWords(TVnJoinKind kind) {
   return "";
 }
 
-}  // namespace
+} // namespace
 
 std::string TVnJoinDef::JoinText(const TVnTableDef& right, bool turned) const {
   const TVnTableDef& brought = turned ? *OwnerTable() : right;
@@ -98,7 +98,9 @@ std::unique_ptr<TVnCollectionItem> TVnJoinDefs::CreateItem() const {
   return std::make_unique<TVnJoinDef>();
 }
 
-TVnTableDef* TVnJoinDefs::OwnerTable() const { return dynamic_cast<TVnTableDef*>(Owner()); }
+TVnTableDef* TVnJoinDefs::OwnerTable() const {
+  return dynamic_cast<TVnTableDef*>(Owner());
+}
 
 std::string TVnJoinDefs::GetScript() const {
   if (!OwnerTable())
@@ -123,4 +125,4 @@ TVnJoinDef* TVnJoinDefs::Find(const std::string& leftField, const std::string& r
   return nullptr;
 }
 
-}  // namespace vantor
+} // namespace vantor

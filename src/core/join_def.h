@@ -75,4 +75,4 @@ protected:
   std::unique_ptr<TVnCollectionItem> CreateItem() const override;
 };
 
-}  // namespace vantor
+} // namespace vantor

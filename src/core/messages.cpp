@@ -13,7 +13,7 @@ TVnMessageTranslator& Translator() {
   return translator;
 }
 
-}  // namespace
+} // namespace
 
 const char* MessageOriginal(TVnMessage id) {
   switch (id) {
@@ -42,7 +42,9 @@ std::string MessageText(TVnMessage id) {
   return original;
 }
 
-void SetMessageTranslator(TVnMessageTranslator translator) { Translator() = std::move(translator); }
+void SetMessageTranslator(TVnMessageTranslator translator) {
+  Translator() = std::move(translator);
+}
 
 std::string FormatPrintf(const char* format, ...) {
   va_list args;
@@ -61,4 +63,4 @@ std::string FormatPrintf(const char* format, ...) {
   return result;
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -24,4 +24,4 @@ std::string TVnModelRoot::QuoteIdent(std::string_view s) const {
   return m_scanner->QuoteName(s);
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -61,4 +61,4 @@ protected:
   TVnScriptFormat m_scriptFormat;
 };
 
-}  // namespace vantor
+} // namespace vantor

@@ -47,4 +47,4 @@ std::string TVnMySQLOptions::LimitScript() const {
   return std::string();
 }
 
-}  // namespace vantor
+} // namespace vantor

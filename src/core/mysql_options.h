@@ -58,4 +58,4 @@ private:
   TVnMySQLFilter m_filter = myfoNone;
 };
 
-}  // namespace vantor
+} // namespace vantor

@@ -12,7 +12,9 @@ std::unique_ptr<TVnSQLScanner> TVnMySelectParser::CreateScanner() const {
   return NewScanner<TVnMySQLScanner>();
 }
 
-bool TVnMySelectParser::Distinct() const { return m_mySQLOptions.Filter() == myfoDistinct; }
+bool TVnMySelectParser::Distinct() const {
+  return m_mySQLOptions.Filter() == myfoDistinct;
+}
 
 void TVnMySelectParser::SetDistinct(bool value) {
   TVnSelectParser::SetDistinct(value);
@@ -48,7 +50,7 @@ TVnMySQLSelectOption OptionOf(std::string_view word) {
   return TVnMySQLSelectOption{0};
 }
 
-}  // namespace
+} // namespace
 
 void TVnMySelectParser::ParseDistinct() {
   if (TokenIs("DISTINCT")) {
@@ -70,8 +72,8 @@ void TVnMySelectParser::ParseDistinct() {
 void TVnMySelectParser::ParseSelectOptions() {
   std::vector<TVnMySQLSelectOption> seen;
   while (true) {
-    const TVnMySQLSelectOption option = TokenIsQuoted() ? TVnMySQLSelectOption{0}
-                                                         : OptionOf(Token());
+    const TVnMySQLSelectOption option =
+        TokenIsQuoted() ? TVnMySQLSelectOption{0} : OptionOf(Token());
     if (option == 0) {
       if (TokenIs("DISTINCT") || TokenIs("DISTINCTROW") || TokenIs("ALL"))
         ParseFilter();
@@ -112,7 +114,7 @@ bool TVnMySelectParser::ReadLimitNumber(int& value) {
   }
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) {
-    m_state = psError;  // beyond a 32-bit integer
+    m_state = psError; // beyond a 32-bit integer
     return false;
   }
   Next();
@@ -197,4 +199,4 @@ std::string TVnMySelectParser::DecodeQuoted(std::string_view text, char quote) c
   return value;
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -36,4 +36,4 @@ private:
   TVnMySQLOptions m_mySQLOptions;
 };
 
-}  // namespace vantor
+} // namespace vantor

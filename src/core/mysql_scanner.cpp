@@ -2,11 +2,17 @@
 
 namespace vantor {
 
-bool TVnMySQLScanner::IsIdentQuote(char c) const { return c == '`'; }
+bool TVnMySQLScanner::IsIdentQuote(char c) const {
+  return c == '`';
+}
 
-char TVnMySQLScanner::IdentQuoteChar() const { return '`'; }
+char TVnMySQLScanner::IdentQuoteChar() const {
+  return '`';
+}
 
-bool TVnMySQLScanner::QuoteAliases() const { return QuoteIdentifiers(); }
+bool TVnMySQLScanner::QuoteAliases() const {
+  return QuoteIdentifiers();
+}
 
 bool TVnMySQLScanner::IsStringEnd(char c, std::string_view collected, char quoteChar,
                                   char next) const {
@@ -91,4 +97,4 @@ std::string TVnMySQLScanner::QuoteString(std::string_view value) const {
   return result;
 }
 
-}  // namespace vantor
+} // namespace vantor

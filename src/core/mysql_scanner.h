@@ -21,4 +21,4 @@ public:
   std::string QuoteString(std::string_view value) const override;
 };
 
-}  // namespace vantor
+} // namespace vantor

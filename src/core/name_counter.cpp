@@ -83,7 +83,7 @@ bool TVnNameCounter::Add(std::string_view name) {
     SetCountAt(offset, count + 1);
     if (count > 0)
       return false;
-    m_tags[at] |= kLiving;  // a resting name comes back
+    m_tags[at] |= kLiving; // a resting name comes back
     ++m_size;
     m_liveBytes += EntrySize(name);
     return true;
@@ -112,7 +112,7 @@ bool TVnNameCounter::Remove(std::string_view name) {
   SetCountAt(offset, count - 1);
   if (count > 1)
     return false;
-  m_tags[at] &= static_cast<std::uint8_t>(~kLiving);  // the slot rests until the next rebuild
+  m_tags[at] &= static_cast<std::uint8_t>(~kLiving); // the slot rests until the next rebuild
   --m_size;
   m_liveBytes -= EntrySize(name);
   return true;
@@ -159,4 +159,4 @@ void TVnNameCounter::Clear() {
   m_used = 0;
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -35,8 +35,8 @@ public:
 
 private:
   struct Slot {
-    std::uint32_t hash = 0;    // the low half of the name's hash
-    std::uint32_t offset = 0;  // where the entry starts in m_entries
+    std::uint32_t hash = 0;   // the low half of the name's hash
+    std::uint32_t offset = 0; // where the entry starts in m_entries
   };
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   // An entry in m_entries: the count and the length (32 bits each), then the characters.
@@ -65,12 +65,12 @@ private:
   // with pack, also copies them into a fresh buffer, leaving the bytes of the others behind.
   void Rebuild(std::size_t capacity, bool pack);
 
-  std::vector<std::uint8_t> m_tags;  // a power of two in size, at most half in use
-  std::vector<Slot> m_slots;         // beside the tags, valid where the tag is not 0
-  std::string m_entries;             // unused entries stay until the buffer is packed
-  std::size_t m_liveBytes = 0;       // the part of m_entries that living entries take
-  std::size_t m_size = 0;            // living names, with a count above 0
-  std::size_t m_used = 0;            // slots taken: living and resting names
+  std::vector<std::uint8_t> m_tags; // a power of two in size, at most half in use
+  std::vector<Slot> m_slots;        // beside the tags, valid where the tag is not 0
+  std::string m_entries;            // unused entries stay until the buffer is packed
+  std::size_t m_liveBytes = 0;      // the part of m_entries that living entries take
+  std::size_t m_size = 0;           // living names, with a count above 0
+  std::size_t m_used = 0;           // slots taken: living and resting names
 };
 
-}  // namespace vantor
+} // namespace vantor

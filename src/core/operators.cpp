@@ -59,4 +59,4 @@ TVnOperator* TVnOperators::AddOperator(const std::string& caption, int count,
   return op;
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -57,4 +57,4 @@ protected:
   std::unique_ptr<TVnCollectionItem> CreateItem() const override;
 };
 
-}  // namespace vantor
+} // namespace vantor

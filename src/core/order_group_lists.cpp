@@ -1,9 +1,9 @@
 #include "order_group_lists.h"
 
 #include "errors.h"
+#include "model_root.h"
 #include "name_counter.h"
 #include "scanner.h"
-#include "model_root.h"
 #include "table_def.h"
 
 #include <algorithm>
@@ -24,14 +24,18 @@ int TVnStringList::IndexOf(const std::string& s) const {
   return it == m_strings.end() ? -1 : static_cast<int>(it - m_strings.begin());
 }
 
-void TVnStringList::Add(const std::string& s) { m_strings.push_back(s); }
+void TVnStringList::Add(const std::string& s) {
+  m_strings.push_back(s);
+}
 
 void TVnStringList::Delete(int index) {
   (*this)[index];
   m_strings.erase(m_strings.begin() + index);
 }
 
-void TVnStringList::Clear() { m_strings.clear(); }
+void TVnStringList::Clear() {
+  m_strings.clear();
+}
 
 std::string TVnStringList::QuoteItem(const std::string& s) const {
   // A position in the select list (ORDER BY 2) is no name.
@@ -49,7 +53,7 @@ std::string ClauseHead(TVnModelRoot* parser, const char* first, const char* seco
   return head + "\r\n  ";
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TVnOrderByItems
@@ -177,4 +181,4 @@ std::string TVnGroupByItems::GetScript() {
   return text;
 }
 
-}  // namespace vantor
+} // namespace vantor

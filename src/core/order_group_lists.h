@@ -32,7 +32,7 @@ protected:
   std::vector<std::string> m_strings;
 
 private:
-  TVnModelRoot* m_parser;  // not owned
+  TVnModelRoot* m_parser; // not owned
 };
 
 // ORDER BY entries, each with its direction.
@@ -68,4 +68,4 @@ public:
   std::string GetScript() override;
 };
 
-}  // namespace vantor
+} // namespace vantor

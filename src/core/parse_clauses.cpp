@@ -15,7 +15,7 @@ bool IsOperandKind(TVnTokenKind kind) {
          kind == tkIdentifier || kind == tkQuotedName;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Tokens as the parser sees them
@@ -70,8 +70,7 @@ bool TVnSelectParser::TokenIs(std::string_view word) const {
 }
 
 bool TVnSelectParser::IsJoinWord(std::string_view s) const {
-  return SameText(s, "INNER") || SameText(s, "LEFT") || SameText(s, "RIGHT") ||
-         SameText(s, "FULL");
+  return SameText(s, "INNER") || SameText(s, "LEFT") || SameText(s, "RIGHT") || SameText(s, "FULL");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -168,8 +167,7 @@ void TVnSelectParser::Parse() {
     }
   }
   if (m_state == psError)
-    DoError(m_errorToken.value_or(m_scanner->Token()), m_scanner->LineNo(),
-            m_scanner->LinePos());
+    DoError(m_errorToken.value_or(m_scanner->Token()), m_scanner->LineNo(), m_scanner->LinePos());
 }
 
 void TVnSelectParser::FailAt(const std::string& token, int after) {
@@ -194,7 +192,9 @@ void TVnSelectParser::DoError(const std::string& token, int lineNo, int linePos)
 // ---------------------------------------------------------------------------------------------
 // SELECT and the select list
 
-void TVnSelectParser::ParseSelect() { m_state = TokenIs("SELECT") ? psAfterSelect : psError; }
+void TVnSelectParser::ParseSelect() {
+  m_state = TokenIs("SELECT") ? psAfterSelect : psError;
+}
 
 // "*", an operand, or a bracket or minus sign, which rendering writes for bracketed and
 // negative items.
@@ -211,7 +211,9 @@ void TVnSelectParser::ParseDistinct() {
   m_state = TokenStartsSelectList() ? psSelectList : psError;
 }
 
-void TVnSelectParser::ParseInto() { m_state = psError; }
+void TVnSelectParser::ParseInto() {
+  m_state = psError;
+}
 
 void TVnSelectParser::ParseSelectList() {
   while (m_state != psError && m_state != psDone && m_state != psAfterFrom) {
@@ -225,12 +227,12 @@ void TVnSelectParser::ParseSelectList() {
       ParseSelectItem();
       if (m_state == psError)
         break;
-      if (m_state == psAfterFrom)  // "*" read FROM already
+      if (m_state == psAfterFrom) // "*" read FROM already
         break;
       if (Token() == "," && !TokenIsQuoted()) {
         Next();
         if (TokenKind() == tkEnd || TokenKind() == tkKeyword)
-          m_state = psError;  // a comma with no item after it
+          m_state = psError; // a comma with no item after it
       } else if (m_scanner->Pos() == before || TokenKind() != tkKeyword) {
         if (TokenKind() != tkEnd)
           m_state = psError;
@@ -245,7 +247,7 @@ void TVnSelectParser::ParseSelectItem() {
   // The item is read in a list of its own, then moved (not copied) into its table, which is
   // known only once the item is read.
   TVnFieldDefs& reading = m_itemBeingRead;
-  reading.Clear();  // what an error left behind
+  reading.Clear(); // what an error left behind
   reading.SetParser(this);
   TVnFieldDef& item = *reading.Add();
   TVnTableDef* table = nullptr;
@@ -345,7 +347,7 @@ void TVnSelectParser::ParseTableRef() {
   const bool aliased = aliasFollows && !(!TokenIsQuoted() && IsJoinWord(Token()));
   const std::string alias = aliased ? NameValue() : name;
   if (alias.empty()) {
-    m_state = psError;  // `` names nothing
+    m_state = psError; // `` names nothing
     return;
   }
   // Two references under one name: joins name their tables by alias, so they could not be
@@ -392,15 +394,14 @@ void TVnSelectParser::ParseTableRef() {
   m_state = psError;
 }
 
-
 // One side of a join condition: [qualifier "."] field.
 bool TVnSelectParser::ReadJoinOperand(std::string& qualifier, std::string& field) {
   qualifier.clear();
   field.clear();
   const auto isName = [this] {
     const TVnTokenKind kind = TokenKind();
-    return kind == tkIdentifier || kind == tkQuotedName || kind == tkOther ||
-           kind == tkFunction || kind == tkString;
+    return kind == tkIdentifier || kind == tkQuotedName || kind == tkOther || kind == tkFunction ||
+           kind == tkString;
   };
   if (!isName())
     return false;
@@ -485,8 +486,8 @@ void TVnSelectParser::ParseJoin() {
       }
       Next();
     }
-    TVnTableDef* owner = leftQualifier.empty() ? (first ? left : nullptr)
-                                               : TableDefs().FindByAlias(leftQualifier);
+    TVnTableDef* owner =
+        leftQualifier.empty() ? (first ? left : nullptr) : TableDefs().FindByAlias(leftQualifier);
     TVnTableDef* target = rightQualifier.empty() ? (first ? right : nullptr)
                                                  : TableDefs().FindByAlias(rightQualifier);
     if (!owner || !target) {
@@ -548,7 +549,9 @@ void TVnSelectParser::AfterConditions(bool afterWhere) {
   }
 }
 
-bool TVnSelectParser::AcceptsTailAfterConditions() const { return false; }
+bool TVnSelectParser::AcceptsTailAfterConditions() const {
+  return false;
+}
 
 // A dotted name of a GROUP BY or ORDER BY entry, written without blanks (t.a); quoted parts
 // lose their quotes. Empty when the entry is not such a name.
@@ -562,7 +565,7 @@ bool TVnSelectParser::ReadDottedName(std::string& name) {
       return false;
     const std::string value = NameValue();
     if (value.empty())
-      return false;  // '' names nothing
+      return false; // '' names nothing
     name += value;
     Next();
     if (Token() != "." || TokenIsQuoted() || m_scanner->BlankCount() > 0)
@@ -641,6 +644,8 @@ void TVnSelectParser::ParseOrderBy() {
   m_state = TokenKind() == tkEnd ? psDone : psTail;
 }
 
-void TVnSelectParser::ParseTail() { m_state = psError; }
+void TVnSelectParser::ParseTail() {
+  m_state = psError;
+}
 
-}  // namespace vantor
+} // namespace vantor

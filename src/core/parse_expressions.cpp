@@ -13,14 +13,14 @@ bool IsNameKind(TVnTokenKind kind) {
   return kind == tkFunction || kind == tkIdentifier || kind == tkQuotedName;
 }
 
-}  // namespace
+} // namespace
 
 // What one expression being read knows besides its item.
 struct TVnSelectParser::ExpressionContext {
-  TVnTableDef*& table;  // the table a qualifier names, handed back to the caller
+  TVnTableDef*& table; // the table a qualifier names, handed back to the caller
   TVnTokenKinds stopKinds;
-  std::string_view stopWords;  // comma text
-  bool operand;  // a condition operand: fields keep their quoted, qualified text
+  std::string_view stopWords; // comma text
+  bool operand;               // a condition operand: fields keep their quoted, qualified text
 };
 
 bool TVnSelectParser::TokenIsConditionWord() const {
@@ -83,7 +83,7 @@ void TVnSelectParser::ParseExpression(TVnFunctionDef& item, TVnTableDef*& table,
       Next();
       named = true;
     } else if (named) {
-      m_state = psError;  // AS without a name
+      m_state = psError; // AS without a name
       return;
     }
     // An empty name (AS ``) names nothing: the item keeps its automatic one.
@@ -122,8 +122,8 @@ bool TVnSelectParser::ReadExpression(TVnFunctionDef& item, ExpressionContext& co
   return true;
 }
 
-bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
-                               std::string& text, bool topLevel) {
+bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context, std::string& text,
+                               bool topLevel) {
   const TVnTokenKind kind = TokenKind();
   const bool quoted = TokenIsQuoted();
 
@@ -199,7 +199,7 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
 
   const std::string value = NameValue();
   if (value.empty()) {
-    m_state = psError;  // `` names nothing
+    m_state = psError; // `` names nothing
     return false;
   }
   Next();
@@ -264,7 +264,7 @@ bool TVnSelectParser::ReadCall(TVnFunctionDef& item, ExpressionContext& context,
     m_state = psError;
     return false;
   }
-  Next();  // past "("
+  Next(); // past "("
   item.SetName(known ? FormatFunction(name) : name);
   item.SetKind(known ? fkFunction : fkField);
   std::string arguments;
@@ -309,8 +309,8 @@ bool TVnSelectParser::ReadCall(TVnFunctionDef& item, ExpressionContext& context,
   Next();
   --m_nesting;
   // As rendering writes the call, so that an expression holding it reads back.
-  text = (item.QuotesCallName() ? item.QuoteIdent(item.Name()) : item.Name()) + "(" + arguments +
-         ")";
+  text =
+      (item.QuotesCallName() ? item.QuoteIdent(item.Name()) : item.Name()) + "(" + arguments + ")";
   return true;
 }
 
@@ -344,7 +344,7 @@ bool TVnSelectParser::ParseConditionList(TVnCriterions& list) {
     --m_nesting;
     return ParseCondition(*list.Add());
   }
-  std::vector<bool> ors;  // ors[i] joins item i to item i + 1 by OR
+  std::vector<bool> ors; // ors[i] joins item i to item i + 1 by OR
   bool lastNegated = false;
   while (true) {
     lastNegated = TokenIs("NOT");
@@ -377,7 +377,7 @@ bool TVnSelectParser::ParseConditionList(TVnCriterions& list) {
       break;
     const std::string next = m_scanner->Peek();
     if (next != "(" && !SameText(next, "NOT")) {
-      m_state = psError;  // a condition after AND or OR must be in brackets
+      m_state = psError; // a condition after AND or OR must be in brackets
       return false;
     }
     ors.push_back(!isAnd);
@@ -446,7 +446,7 @@ bool TVnSelectParser::ParseCondition(TVnCriterion& criterion) {
     const bool list = !op->Prefix().empty() && op->Count() == 1;
     do {
       if (list && criterion.ArgCount() > 0)
-        Next();  // past ","
+        Next(); // past ","
       ParseExpression(*criterion.Args().Add(), table, KindsOf({tkKeyword}), "", true);
       if (m_state == psError)
         return false;
@@ -490,4 +490,4 @@ bool TVnSelectParser::ParseOperatorWords(const TVnOperator*& op) {
   return op != nullptr;
 }
 
-}  // namespace vantor
+} // namespace vantor

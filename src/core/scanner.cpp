@@ -11,7 +11,9 @@ namespace vantor {
 // ---------------------------------------------------------------------------------------------
 // TVnScanner
 
-bool TVnScanner::IsLetter(char c) const { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool TVnScanner::IsLetter(char c) const {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 namespace {
 
@@ -25,19 +27,31 @@ struct DelimiterTable {
 };
 constexpr DelimiterTable kDelimiters;
 
-}  // namespace
+} // namespace
 
-bool TVnScanner::IsDelimiter(char c) const { return kDelimiters.is[static_cast<unsigned char>(c)]; }
+bool TVnScanner::IsDelimiter(char c) const {
+  return kDelimiters.is[static_cast<unsigned char>(c)];
+}
 
-bool TVnScanner::IsDigit(char c) const { return c >= '0' && c <= '9'; }
+bool TVnScanner::IsDigit(char c) const {
+  return c >= '0' && c <= '9';
+}
 
-bool TVnScanner::IsQuote(char c) const { return c == '"' || c == '\''; }
+bool TVnScanner::IsQuote(char c) const {
+  return c == '"' || c == '\'';
+}
 
-bool TVnScanner::IsSpace(char c) const { return c == ' ' || c == '\t'; }
+bool TVnScanner::IsSpace(char c) const {
+  return c == ' ' || c == '\t';
+}
 
-bool TVnScanner::IsOpenBracket(char c) const { return c == '('; }
+bool TVnScanner::IsOpenBracket(char c) const {
+  return c == '(';
+}
 
-bool TVnScanner::IsCloseBracket(char c) const { return c == ')'; }
+bool TVnScanner::IsCloseBracket(char c) const {
+  return c == ')';
+}
 
 void TVnScanner::Reset() {
   m_token.clear();
@@ -54,7 +68,9 @@ void TVnScanner::SetPosition(int n) {
   m_pos = n;
 }
 
-void TVnScanner::Create() { Reset(); }
+void TVnScanner::Create() {
+  Reset();
+}
 
 const std::string& TVnScanner::First() {
   Reset();
@@ -66,8 +82,8 @@ void TVnScanner::SetText(std::string text) {
   // not fit rather than wrap around.
   constexpr std::size_t kMaxLength = 1u << 30;
   if (text.size() > kMaxLength)
-    throw EVnError(FormatText(MessageText(TVnMessage::StatementTooLong),
-                              static_cast<int>(kMaxLength)));
+    throw EVnError(
+        FormatText(MessageText(TVnMessage::StatementTooLong), static_cast<int>(kMaxLength)));
   m_text = std::move(text);
   m_length = static_cast<int>(m_text.size());
   First();
@@ -90,8 +106,8 @@ struct TVnSQLScanner::State {
 };
 
 TVnSQLScanner::State TVnSQLScanner::SaveState() const {
-  return State{m_pos,        m_token,      m_kind,   m_inString,  m_quoteChar,
-               m_emptyStringMark, m_parenDepth, m_lineNo, m_linePos, m_blankCount};
+  return State{m_pos,        m_token,  m_kind,    m_inString,  m_quoteChar, m_emptyStringMark,
+               m_parenDepth, m_lineNo, m_linePos, m_blankCount};
 }
 
 void TVnSQLScanner::RestoreState(const State& state) {
@@ -111,9 +127,9 @@ void TVnSQLScanner::Create() {
   TVnScanner::Create();
   for (int i = 0; i < 256; ++i) {
     const char c = static_cast<char>(i);
-    m_classes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(
-        ((IsQuote(c) || IsIdentQuote(c)) ? ccQuote : 0) | (IsDelimiter(c) ? ccDelimiter : 0) |
-        (IsSpace(c) ? ccSpace : 0));
+    m_classes[static_cast<std::size_t>(i)] =
+        static_cast<std::uint8_t>(((IsQuote(c) || IsIdentQuote(c)) ? ccQuote : 0) |
+                                  (IsDelimiter(c) ? ccDelimiter : 0) | (IsSpace(c) ? ccSpace : 0));
   }
   LoadFunctions();
   LoadKeywords();
@@ -318,7 +334,8 @@ std::string TVnSQLScanner::ReadRawToken() {
         ++i;
       const char after = At(i);
       if (i > m_length || IsSpace(after) || (IsDelimiter(after) && after != '.')) {
-        r += m_text.substr(static_cast<std::size_t>(m_pos - 1), static_cast<std::size_t>(i - m_pos));
+        r +=
+            m_text.substr(static_cast<std::size_t>(m_pos - 1), static_cast<std::size_t>(i - m_pos));
         m_pos = i;
         m_kind = tkFloat;
         break;
@@ -384,15 +401,21 @@ const std::string& TVnSQLScanner::NextToken() {
   }
 }
 
-bool TVnSQLScanner::IsArithOperator(std::string_view s) const { return m_arithOperators.Contains(s); }
+bool TVnSQLScanner::IsArithOperator(std::string_view s) const {
+  return m_arithOperators.Contains(s);
+}
 
-bool TVnSQLScanner::IsCompareChar(char c) const { return c == '<' || c == '=' || c == '>'; }
+bool TVnSQLScanner::IsCompareChar(char c) const {
+  return c == '<' || c == '=' || c == '>';
+}
 
 bool TVnSQLScanner::IsIdentChar(char c) const {
   return IsLetter(c) || IsDigit(c) || c == '-' || c == '_';
 }
 
-bool TVnSQLScanner::IsIdentQuote(char c) const { return c == '"' || c == '\''; }
+bool TVnSQLScanner::IsIdentQuote(char c) const {
+  return c == '"' || c == '\'';
+}
 
 bool TVnSQLScanner::IsIdentifier(std::string_view s) const {
   if (s.empty() || !IsLetter(s[0]))
@@ -412,9 +435,13 @@ bool TVnSQLScanner::IsNumber(std::string_view s) const {
   return true;
 }
 
-bool TVnSQLScanner::IsKeyword(std::string_view s) const { return m_keywords.Contains(s); }
+bool TVnSQLScanner::IsKeyword(std::string_view s) const {
+  return m_keywords.Contains(s);
+}
 
-bool TVnSQLScanner::IsFunction(std::string_view s) const { return m_functions.Contains(s); }
+bool TVnSQLScanner::IsFunction(std::string_view s) const {
+  return m_functions.Contains(s);
+}
 
 bool TVnSQLScanner::IsStringEnd(char c, std::string_view collected, char quoteChar,
                                 char next) const {
@@ -426,11 +453,17 @@ bool TVnSQLScanner::IsStringEnd(char c, std::string_view collected, char quoteCh
   return run % 2 == 0;
 }
 
-char TVnSQLScanner::IdentQuoteChar() const { return '"'; }
+char TVnSQLScanner::IdentQuoteChar() const {
+  return '"';
+}
 
-bool TVnSQLScanner::QuoteAliases() const { return false; }
+bool TVnSQLScanner::QuoteAliases() const {
+  return false;
+}
 
-char TVnSQLScanner::StringQuoteChar() const { return '\''; }
+char TVnSQLScanner::StringQuoteChar() const {
+  return '\'';
+}
 
 bool TVnSQLScanner::IsNotQuoted(std::string_view s) const {
   return !(s.size() >= 2 && IsIdentQuote(s.front()) && IsIdentQuote(s.back()) &&
@@ -442,9 +475,13 @@ std::string TVnSQLScanner::GetKeywords() const {
          "INNER,OUTER,JOIN,ON";
 }
 
-std::string TVnSQLScanner::GetFunctions() const { return "SUM,MIN,MAX,AVG,COUNT"; }
+std::string TVnSQLScanner::GetFunctions() const {
+  return "SUM,MIN,MAX,AVG,COUNT";
+}
 
-std::string TVnSQLScanner::GetArithOperators() const { return "+,-,*,/"; }
+std::string TVnSQLScanner::GetArithOperators() const {
+  return "+,-,*,/";
+}
 
 std::string TVnSQLScanner::Unquote(std::string_view s) const {
   if (!IsNotQuoted(s))
@@ -452,11 +489,17 @@ std::string TVnSQLScanner::Unquote(std::string_view s) const {
   return std::string(s);
 }
 
-void TVnSQLScanner::LoadKeywords() { m_keywords.SetCommaText(GetKeywords()); }
+void TVnSQLScanner::LoadKeywords() {
+  m_keywords.SetCommaText(GetKeywords());
+}
 
-void TVnSQLScanner::LoadFunctions() { m_functions.SetCommaText(GetFunctions()); }
+void TVnSQLScanner::LoadFunctions() {
+  m_functions.SetCommaText(GetFunctions());
+}
 
-void TVnSQLScanner::LoadArithOperators() { m_arithOperators.SetCommaText(GetArithOperators()); }
+void TVnSQLScanner::LoadArithOperators() {
+  m_arithOperators.SetCommaText(GetArithOperators());
+}
 
 bool TVnSQLScanner::IsPlainName(std::string_view name) const {
   if (name.empty() || !IsLetter(name[0]) || IsKeyword(name))
@@ -494,7 +537,8 @@ std::string TVnSQLScanner::QuoteName(std::string_view name) const {
       rest.erase(0, 1);
       // The closing quote is the first one not doubled: `a``b` is one part.
       std::size_t close = 0;
-      while (close < rest.size() && (rest[close] != q || (close + 1 < rest.size() && rest[close + 1] == q)))
+      while (close < rest.size() &&
+             (rest[close] != q || (close + 1 < rest.size() && rest[close + 1] == q)))
         close += rest[close] == q ? 2 : 1;
       const std::size_t take = close >= rest.size() ? rest.size() : close + 1;
       result += rest.substr(0, take);
@@ -521,4 +565,4 @@ std::string TVnSQLScanner::QuoteName(std::string_view name) const {
   return result;
 }
 
-}  // namespace vantor
+} // namespace vantor

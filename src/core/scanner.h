@@ -15,21 +15,21 @@ class TVnSelectParser;
 
 // The kind of the current token. The codes are stable: hosts and tests name them.
 enum TVnTokenKind : std::uint8_t {
-  tkOther = 0,        // a word of no other kind, e.g. _name or 1abc
-  tkKeyword = 1,      // found in Keywords
-  tkFunction = 2,     // found in Functions (tested before the keywords)
-  tkDelimiter = 3,    // one delimiter character, also a lone carriage return
-  tkInteger = 4,      // digits only
-  tkFloat = 5,        // digits "." digits
-  tkString = 6,       // contents of a text in string quotes
-  tkQuote = 7,        // a quote opening or closing a text; never returned
-  tkBlank = 8,        // a blank; never returned
-  tkLineBreak = 9,    // carriage return + line feed; never returned
-  tkEnd = 10,         // end of text (empty token) or ";"
-  tkIdentifier = 11,  // an identifier, or the contents of a text in identifier quotes
-  tkQuotedName = 12,  // contents of a text in a quote that is both kinds
-  tkOperator = 13,    // found in ArithOperators
-  tkCompare = 14,     // one or two comparison characters
+  tkOther = 0,       // a word of no other kind, e.g. _name or 1abc
+  tkKeyword = 1,     // found in Keywords
+  tkFunction = 2,    // found in Functions (tested before the keywords)
+  tkDelimiter = 3,   // one delimiter character, also a lone carriage return
+  tkInteger = 4,     // digits only
+  tkFloat = 5,       // digits "." digits
+  tkString = 6,      // contents of a text in string quotes
+  tkQuote = 7,       // a quote opening or closing a text; never returned
+  tkBlank = 8,       // a blank; never returned
+  tkLineBreak = 9,   // carriage return + line feed; never returned
+  tkEnd = 10,        // end of text (empty token) or ";"
+  tkIdentifier = 11, // an identifier, or the contents of a text in identifier quotes
+  tkQuotedName = 12, // contents of a text in a quote that is both kinds
+  tkOperator = 13,   // found in ArithOperators
+  tkCompare = 14,    // one or two comparison characters
 };
 
 // Receives parse errors instead of an exception when assigned: the sender, the message,
@@ -206,4 +206,4 @@ private:
   std::size_t m_nextCheckpoint = 0;
 };
 
-}  // namespace vantor
+} // namespace vantor

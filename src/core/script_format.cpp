@@ -21,4 +21,4 @@ std::string ApplyFormatMode(std::string_view s, TVnFormatMode mode) {
   }
 }
 
-}  // namespace vantor
+} // namespace vantor

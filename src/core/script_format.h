@@ -10,7 +10,7 @@ enum TVnFormatMode : std::uint8_t {
   qfmAsIs = 0,
   qfmUpperCase = 1,
   qfmLowerCase = 2,
-  qfmFirstUpper = 3,  // Date_Format: upper after "_" and at the start, lower elsewhere
+  qfmFirstUpper = 3, // Date_Format: upper after "_" and at the start, lower elsewhere
 };
 
 // Applies a letter-case mode to a word: ApplyFormatMode("DATE_FORMAT", qfmFirstUpper) gives
@@ -30,7 +30,9 @@ public:
     m_functionsFormat = source.m_functionsFormat;
   }
 
-  std::string FormatKeyword(std::string_view s) const { return ApplyFormatMode(s, m_keywordsFormat); }
+  std::string FormatKeyword(std::string_view s) const {
+    return ApplyFormatMode(s, m_keywordsFormat);
+  }
   std::string FormatFunction(std::string_view s) const {
     return ApplyFormatMode(s, m_functionsFormat);
   }
@@ -40,4 +42,4 @@ private:
   TVnFormatMode m_functionsFormat = qfmAsIs;
 };
 
-}  // namespace vantor
+} // namespace vantor

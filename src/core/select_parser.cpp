@@ -20,9 +20,13 @@ std::unique_ptr<TVnHavingItems> TVnSelectParser::CreateHavingItems() const {
   return std::make_unique<TVnHavingItems>();
 }
 
-std::string TVnSelectParser::GetAggregates() const { return "SUM,MIN,MAX,AVG,COUNT"; }
+std::string TVnSelectParser::GetAggregates() const {
+  return "SUM,MIN,MAX,AVG,COUNT";
+}
 
-void TVnSelectParser::LoadAggregates() { m_aggregates.SetCommaText(GetAggregates()); }
+void TVnSelectParser::LoadAggregates() {
+  m_aggregates.SetCommaText(GetAggregates());
+}
 
 void TVnSelectParser::LoadOperators() {
   TVnOperators& ops = *m_operators;
@@ -92,4 +96,4 @@ std::string TVnSelectParser::GetScript() {
   return text;
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -19,9 +19,9 @@ namespace vantor {
 
 // The clause the parser is in.
 enum TVnParseState : std::uint8_t {
-  psStart = 0,       // SELECT expected
-  psError = 1,       // ends the parse with an error
-  psDone = 2,        // ends the parse
+  psStart = 0, // SELECT expected
+  psError = 1, // ends the parse with an error
+  psDone = 2,  // ends the parse
   psAfterSelect = 3,
   psSelectList = 4,
   psInto = 5,
@@ -31,7 +31,7 @@ enum TVnParseState : std::uint8_t {
   psGroupBy = 9,
   psHaving = 10,
   psOrderBy = 11,
-  psTail = 12,  // after the last clause
+  psTail = 12, // after the last clause
 };
 
 // A set of token kinds, one bit per kind.
@@ -147,8 +147,7 @@ protected:
   struct ExpressionContext;
   bool ReadExpression(TVnFunctionDef& item, ExpressionContext& context, std::string& text,
                       bool topLevel);
-  bool ReadTerm(TVnFunctionDef& item, ExpressionContext& context, std::string& text,
-                bool topLevel);
+  bool ReadTerm(TVnFunctionDef& item, ExpressionContext& context, std::string& text, bool topLevel);
   bool ReadCall(TVnFunctionDef& item, ExpressionContext& context, const std::string& name,
                 bool known, std::string& text);
   bool AtExpressionEnd(const ExpressionContext& context) const;
@@ -163,20 +162,20 @@ protected:
   bool TokenIsConditionWord() const;
 
   TVnParseState m_state = psStart;
-  bool m_aliasGiven = false;  // the select item being read named its output
+  bool m_aliasGiven = false; // the select item being read named its output
   // The select item being read, until it moves into its table: one list for all items, so
   // that a statement of many items does not build a list for each.
   TVnFieldDefs m_itemBeingRead{nullptr};
   // The tables the select list put items into so far, and the last of them: the only one
   // while there is one.
   int m_tablesWithItems = 0;
-  TVnTableDef* m_soleItemTable = nullptr;  // not owned
+  TVnTableDef* m_soleItemTable = nullptr; // not owned
   // An error at a token read earlier than the current one: FailAt moves the scanner back
   // to just after it, and the parse reports it instead of the current token.
   void FailAt(const std::string& token, int after);
   std::optional<std::string> m_errorToken;
   std::string m_lastTableName;
-  int m_tablesInFrom = 0;  // the first tables of the list are those FROM named, in order
+  int m_tablesInFrom = 0; // the first tables of the list are those FROM named, in order
   TVnWordList m_conditionWords;
   std::string m_conditionCaptions;
   void UpdateConditionWords();
@@ -210,4 +209,4 @@ template <class TParser> std::unique_ptr<TParser> NewParser() {
   return root;
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -176,7 +176,9 @@ TVnFieldDef* TVnTableDefs::FieldBySelectIndex(int index) const {
   return m_bySelectIndex[static_cast<std::size_t>(index)];
 }
 
-bool TVnTableDefs::AliasExists(const std::string& s) const { return m_aliasCounts.Contains(s); }
+bool TVnTableDefs::AliasExists(const std::string& s) const {
+  return m_aliasCounts.Contains(s);
+}
 
 std::string TVnTableDefs::MakeUniqueAlias(const std::string& base, bool force) const {
   if (!force && !AliasExists(base))
@@ -336,7 +338,9 @@ void TVnTableDefs::AliasChanging(const std::string& oldAlias, const std::string&
   m_aliasCounts.Add(newAlias);
 }
 
-void TVnTableDefs::SelectIndexChanged() { m_orderValid = false; }
+void TVnTableDefs::SelectIndexChanged() {
+  m_orderValid = false;
+}
 
 void TVnTableDefs::CloseSelectIndexGaps() const {
   if (!m_hasGaps)
@@ -387,4 +391,4 @@ std::string TVnTableDefs::GetScript() const {
   return select;
 }
 
-}  // namespace vantor
+} // namespace vantor

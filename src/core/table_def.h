@@ -123,4 +123,4 @@ private:
   mutable std::vector<TVnFieldDef*> m_bySelectIndex;
 };
 
-}  // namespace vantor
+} // namespace vantor

@@ -40,7 +40,8 @@ std::vector<std::string> SplitCommaText(std::string_view text) {
   std::size_t start = 0;
   while (true) {
     const std::size_t comma = text.find(',', start);
-    items.emplace_back(text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
+    items.emplace_back(
+        text.substr(start, comma == std::string_view::npos ? text.npos : comma - start));
     if (comma == std::string_view::npos)
       break;
     start = comma + 1;
@@ -128,4 +129,4 @@ std::string EncloseDoubling(std::string_view text, char quote) {
   return result;
 }
 
-}  // namespace vantor
+} // namespace vantor

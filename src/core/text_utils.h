@@ -36,4 +36,4 @@ bool ContainsText(std::string_view text, std::string_view part);
 // Encloses text in quote, doubling every quote inside: it's -> 'it''s'.
 std::string EncloseDoubling(std::string_view text, char quote);
 
-}  // namespace vantor
+} // namespace vantor

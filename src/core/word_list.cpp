@@ -13,7 +13,7 @@ bool LessText(const std::string& a, const std::string& b) {
   return order != 0 ? order < 0 : a < b;
 }
 
-}  // namespace
+} // namespace
 
 void TVnWordList::Clear() {
   m_words.clear();
@@ -28,7 +28,9 @@ void TVnWordList::Add(std::string word) {
   Rehash();
 }
 
-void TVnWordList::SetCommaText(std::string_view text) { SetWords(SplitCommaText(text)); }
+void TVnWordList::SetCommaText(std::string_view text) {
+  SetWords(SplitCommaText(text));
+}
 
 void TVnWordList::SetWords(std::vector<std::string> words) {
   m_words = std::move(words);
@@ -62,9 +64,13 @@ const std::string& TVnWordList::operator[](int index) const {
   return m_words[static_cast<std::size_t>(index)];
 }
 
-std::string TVnWordList::CommaText() const { return JoinCommaText(m_words); }
+std::string TVnWordList::CommaText() const {
+  return JoinCommaText(m_words);
+}
 
-bool TVnWordList::operator==(const TVnWordList& other) const { return m_words == other.m_words; }
+bool TVnWordList::operator==(const TVnWordList& other) const {
+  return m_words == other.m_words;
+}
 
 void TVnWordList::Sort() {
   std::stable_sort(m_words.begin(), m_words.end(), LessText);
@@ -98,4 +104,4 @@ void TVnWordList::Rehash() {
   }
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -51,4 +51,4 @@ private:
   std::array<std::uint64_t, kFilterLengths> m_filter{};
 };
 
-}  // namespace vantor
+} // namespace vantor

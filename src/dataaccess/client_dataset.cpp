@@ -30,4 +30,4 @@ void TClientDataSet::Refresh() {
   DataEvent(TDataEvent::DataSetChange);
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -30,4 +30,4 @@ private:
   TDataSetProvider* m_provider = nullptr;
 };
 
-}  // namespace vantor
+} // namespace vantor

@@ -34,4 +34,4 @@ void TDataSource::DataSetDestroyed() {
   emit DataSetChanged();
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -32,4 +32,4 @@ private:
   TDataSet* m_dataSet = nullptr; // not owned
 };
 
-}  // namespace vantor
+} // namespace vantor

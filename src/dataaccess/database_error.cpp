@@ -42,4 +42,4 @@ bool EDatabaseError::IsConnectionLost() const {
   }
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -7,7 +7,6 @@ class QSqlError;
 
 namespace vantor {
 
-
 // The one exception type of the data-access layer. When the server or the client library
 // reported the failure, the message carries their own text and error code, e.g.
 // "Unknown database 'nosuch' (error 1049)", and ErrorCode() holds the code; failures the layer
@@ -29,4 +28,4 @@ private:
   int m_errorCode;
 };
 
-}  // namespace vantor
+} // namespace vantor

@@ -105,4 +105,4 @@ void TDataSet::DataEvent(TDataEvent event) {
     source->Notify(event);
 }
 
-}  // namespace vantor
+} // namespace vantor

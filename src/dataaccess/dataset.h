@@ -127,4 +127,4 @@ private:
   std::vector<TDataSource*> m_dataSources; // not owned; they detach themselves
 };
 
-}  // namespace vantor
+} // namespace vantor

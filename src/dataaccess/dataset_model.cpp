@@ -90,4 +90,4 @@ QString TDataSetTableModel::DisplayText(const QVariant& value) {
   }
 }
 
-}  // namespace vantor
+} // namespace vantor

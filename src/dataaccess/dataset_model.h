@@ -36,4 +36,4 @@ private:
   QPointer<TDataSource> m_dataSource;
 };
 
-}  // namespace vantor
+} // namespace vantor

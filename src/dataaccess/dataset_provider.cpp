@@ -29,4 +29,4 @@ TDataPacket TDataSetProvider::GetData() {
   return packet;
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -27,4 +27,4 @@ private:
   TDataSet* m_dataSet = nullptr;
 };
 
-}  // namespace vantor
+} // namespace vantor

@@ -16,4 +16,4 @@ std::string_view FieldTypeName(TFieldType type) {
   return type < names.size() ? names[type] : names[ftUnknown];
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -53,4 +53,4 @@ inline constexpr int FieldTypeCount = ftFMTBcd + 1;
 // "ftString" for ftString; "ftUnknown" for values outside the enumeration.
 std::string_view FieldTypeName(TFieldType type);
 
-}  // namespace vantor
+} // namespace vantor

@@ -20,9 +20,7 @@ void TMemoryDataSet::SetFieldDefs(TFields fields) {
 
 void TMemoryDataSet::AppendRecord(std::vector<QVariant> values) {
   if (static_cast<int>(values.size()) != Fields().Count()) {
-    throw EDatabaseError(VnText(sRecordValueCount)
-                             .arg(Fields().Count())
-                             .arg(values.size()));
+    throw EDatabaseError(VnText(sRecordValueCount).arg(Fields().Count()).arg(values.size()));
   }
   m_values.insert(m_values.end(), std::make_move_iterator(values.begin()),
                   std::make_move_iterator(values.end()));
@@ -95,8 +93,7 @@ QVariant TMemoryDataSet::RecordValue(int recNo, int index) const {
   CheckActive();
   CheckFieldIndex(index);
   if (recNo < 1 || recNo > RecordCount())
-    throw EDatabaseError(
-        VnText(sRecordOutOfRange).arg(recNo).arg(RecordCount()));
+    throw EDatabaseError(VnText(sRecordOutOfRange).arg(recNo).arg(RecordCount()));
   return m_values[static_cast<size_t>(recNo - 1) * Fields().Count() + index];
 }
 
@@ -126,4 +123,4 @@ void TMemoryDataSet::MoveTo(int row, bool bof, bool eof) {
     DataEvent(TDataEvent::RecordMove);
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -47,4 +47,4 @@ private:
   int m_current = -1; // row index of the current record; -1 when there is none
 };
 
-}  // namespace vantor
+} // namespace vantor

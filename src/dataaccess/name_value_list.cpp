@@ -50,4 +50,4 @@ void TStringList::SetValue(const QString& name, const QString& value) {
     m_lines[index] = line;
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -36,4 +36,4 @@ private:
   QStringList m_lines;
 };
 
-}  // namespace vantor
+} // namespace vantor

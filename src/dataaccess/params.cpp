@@ -23,4 +23,4 @@ TParam& TParams::ParamByName(const QString& name) {
   throw EDatabaseError(VnText(sParamNotFound).arg(name));
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -44,4 +44,4 @@ private:
   std::vector<TParam> m_items;
 };
 
-}  // namespace vantor
+} // namespace vantor

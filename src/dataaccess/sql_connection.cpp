@@ -36,8 +36,7 @@ int IntegerParam(const TStringList& params, const QString& name, int fallback, i
   bool ok = false;
   const int value = text.toInt(&ok);
   if (!ok || value < lowest)
-    throw EDatabaseError(
-        VnText(sInvalidConnectionParam).arg(text, name));
+    throw EDatabaseError(VnText(sInvalidConnectionParam).arg(text, name));
   return value;
 }
 
@@ -168,4 +167,4 @@ void TSQLConnection::RaiseError(const QSqlError& sqlError) {
   throw error;
 }
 
-}  // namespace vantor
+} // namespace vantor

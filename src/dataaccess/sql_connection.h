@@ -87,4 +87,4 @@ private:
   std::vector<TSQLQuery*> m_queries; // not owned; closed when the connection closes
 };
 
-}  // namespace vantor
+} // namespace vantor

@@ -73,8 +73,7 @@ void TSQLQuery::DoOpen() {
   const QVariant handle = query->result()->handle();
   const QByteArray handleType = handle.metaType().name();
   if (handleType != "MYSQL_RES*" && handleType != "st_mysql_res*")
-    throw EDatabaseError(VnText(sUnexpectedResultHandle)
-                             .arg(QString::fromLatin1(handleType)));
+    throw EDatabaseError(VnText(sUnexpectedResultHandle).arg(QString::fromLatin1(handleType)));
   MYSQL_RES* result = *static_cast<MYSQL_RES* const*>(handle.constData());
   if (!result)
     throw EDatabaseError(VnText(sNoResultSet));
@@ -156,4 +155,4 @@ void TSQLQuery::ConnectionDestroyed() {
   m_connection = nullptr;
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -65,4 +65,4 @@ private:
   std::vector<TValueKind> m_valueKinds;
 };
 
-}  // namespace vantor
+} // namespace vantor

@@ -119,4 +119,4 @@ TFieldType FieldTypeOf(const TColumnInfo& column) {
   return ftUnknown;
 }
 
-}  // namespace vantor
+} // namespace vantor

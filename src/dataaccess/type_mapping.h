@@ -50,4 +50,4 @@ bool MatchesTrait(const TColumnInfo& column, TColumnTrait trait);
 
 TFieldType FieldTypeOf(const TColumnInfo& column);
 
-}  // namespace vantor
+} // namespace vantor

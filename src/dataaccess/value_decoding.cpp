@@ -112,4 +112,4 @@ QVariant DecodeValue(TValueKind kind, const char* data, std::size_t length) {
   return QString::fromUtf8(data, static_cast<qsizetype>(length));
 }
 
-}  // namespace vantor
+} // namespace vantor

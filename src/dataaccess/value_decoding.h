@@ -29,4 +29,4 @@ TValueKind ValueKindOf(const TColumnInfo& column);
 // `data` is one value of a text result row, nullptr for SQL NULL (a null QVariant).
 QVariant DecodeValue(TValueKind kind, const char* data, std::size_t length);
 
-}  // namespace vantor
+} // namespace vantor

@@ -73,7 +73,7 @@ bool ShowConnectDialog(TSQLConnection* connection, QWidget* parent) {
   const QString database = dialog->edDBName->text();
   const QString user = dialog->edUserName->text();
   const QString password = dialog->edPassword->text();
-  dialog.reset();  // released before connecting, also when connecting fails
+  dialog.reset(); // released before connecting, also when connecting fails
   connection->SetConnected(false);
   params.SetValue(QStringLiteral("HostName"), host);
   params.SetValue(QStringLiteral("Database"), database);
@@ -83,4 +83,4 @@ bool ShowConnectDialog(TSQLConnection* connection, QWidget* parent) {
   return true;
 }
 
-}  // namespace vantor
+} // namespace vantor

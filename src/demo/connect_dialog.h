@@ -24,4 +24,4 @@ public:
 // connect raises the data-access error). True exactly when the dialog closed with OK.
 bool ShowConnectDialog(TSQLConnection* connection, QWidget* parent = nullptr);
 
-}  // namespace vantor
+} // namespace vantor

@@ -27,7 +27,7 @@ public:
   }
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   TDemoApplication application(argc, argv);

@@ -3,8 +3,6 @@
 #include "core/errors.h"
 #include "core/select_parser.h"
 #include "dataaccess/client_dataset.h"
-#include "gui/data_grid.h"
-#include "gui/data_navigator.h"
 #include "dataaccess/data_source.h"
 #include "dataaccess/dataset_provider.h"
 #include "dataaccess/sql_connection.h"
@@ -12,9 +10,11 @@
 #include "demo/connect_dialog.h"
 #include "demo/sql_highlighter.h"
 #include "designer/vantor.h"
-#include "gui/vn_message_box.h"
-#include "diagram/vn_work_area.h"
 #include "diagram/vn_table.h"
+#include "diagram/vn_work_area.h"
+#include "gui/data_grid.h"
+#include "gui/data_navigator.h"
+#include "gui/vn_message_box.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +23,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
@@ -34,7 +35,6 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -67,7 +67,7 @@ QString WithCrLf(const QString& text) {
   return result;
 }
 
-}  // namespace
+} // namespace
 
 TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("fmMain"));
@@ -140,10 +140,9 @@ void TfmMain::CreatePages() {
   Vantor->OnGetTableFields = [this](const QString& name, TDataSet*& dataSet, TParams*& params) {
     GetTableFields(name, dataSet, params);
   };
-  Vantor->SetOnParserError([this](TVnSelectParser* sender, const std::string& message,
-                                  const std::string& token, int line, int column) {
-    ParserError(sender, message, token, line, column);
-  });
+  Vantor->SetOnParserError(
+      [this](TVnSelectParser* sender, const std::string& message, const std::string& token,
+             int line, int column) { ParserError(sender, message, token, line, column); });
   // Table names dragged from the list drop onto the diagram.
   Vantor->WorkArea()->viewport()->setAcceptDrops(true);
   Vantor->WorkArea()->viewport()->installEventFilter(this);
@@ -210,12 +209,12 @@ void TfmMain::CreateActions() {
   QAction* tbDisconnect =
       action(tr("Disconnect"), tr("Disconnect From Database"),
              style->standardIcon(QStyle::SP_DialogCloseButton), [this] { Disconnect(); });
-  QAction* tbLoad = action(tr("Load..."), tr("Load Query From File"),
-                           style->standardIcon(QStyle::SP_DialogOpenButton),
-                           [this] { LoadWithDialog(); });
-  QAction* tbSave = action(tr("Save..."), tr("Save Query To File"),
-                           style->standardIcon(QStyle::SP_DialogSaveButton),
-                           [this] { SaveWithDialog(); });
+  QAction* tbLoad =
+      action(tr("Load..."), tr("Load Query From File"),
+             style->standardIcon(QStyle::SP_DialogOpenButton), [this] { LoadWithDialog(); });
+  QAction* tbSave =
+      action(tr("Save..."), tr("Save Query To File"),
+             style->standardIcon(QStyle::SP_DialogSaveButton), [this] { SaveWithDialog(); });
   QAction* tbExecute = action(tr("Execute"), tr("Execute Query"),
                               style->standardIcon(QStyle::SP_MediaPlay), [this] { Execute(); });
   QAction* tbClear = action(tr("Clear"), tr("Clear Query"),
@@ -266,14 +265,15 @@ void TfmMain::CreateActions() {
 
   QMenu* view = menuBar()->addMenu(tr("&View"));
   QAction* options = entry(view, tr("&Vantor Options..."), {}, [this] { ShowOptions(); });
-  options->setEnabled(false);  // the options dialog comes with a later version
+  options->setEnabled(false); // the options dialog comes with a later version
   view->addSeparator();
   miQuoteIdents = view->addAction(tr("&Quote Identifiers"));
   miQuoteIdents->setObjectName(QStringLiteral("miQuoteIdents"));
   miQuoteIdents->setCheckable(true);
   miQuoteIdents->setChecked(true);
-  connect(miQuoteIdents, &QAction::toggled, this,
-          [this](bool checked) { RunAction(this, [this, checked] { SetQuoteIdentifiers(checked); }); });
+  connect(miQuoteIdents, &QAction::toggled, this, [this](bool checked) {
+    RunAction(this, [this, checked] { SetQuoteIdentifiers(checked); });
+  });
 
   QMenu* help = menuBar()->addMenu(tr("&Help"));
   entry(help, tr("&About..."), QKeySequence(Qt::Key_F1), [this] { ShowAbout(); });
@@ -320,7 +320,9 @@ void TfmMain::Connect() {
     UpdateCaption();
 }
 
-void TfmMain::Disconnect() { SQLConnection->SetConnected(false); }
+void TfmMain::Disconnect() {
+  SQLConnection->SetConnected(false);
+}
 
 void TfmMain::AfterConnect() {
   // The server stops a result one row past the limit, which tells that rows were left out.
@@ -414,9 +416,9 @@ bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
       return true;
     drop->acceptProposedAction();
     // Client coordinates to the diagram's document coordinates.
-    const QPoint at = drop->position().toPoint() +
-                      QPoint(Vantor->WorkArea()->horizontalScrollBar()->value(),
-                             Vantor->WorkArea()->verticalScrollBar()->value());
+    const QPoint at =
+        drop->position().toPoint() + QPoint(Vantor->WorkArea()->horizontalScrollBar()->value(),
+                                            Vantor->WorkArea()->verticalScrollBar()->value());
     const QString name = item->text(0);
     RunAction(this, [this, name, at] { DropTable(name, at.x(), at.y()); });
     return true;
@@ -453,8 +455,8 @@ void TfmMain::PagesChanging(bool& allowChange) {
       allowChange = Vantor->Parser()->Valid();
     } catch (const std::exception& error) {
       // An error the parser raised itself (an unterminated string): shown, and the user stays.
-      VnMessageBox(this, QMessageBox::Critical, windowTitle(),
-                           QString::fromStdString(error.what()), QMessageBox::Ok);
+      VnMessageBox(this, QMessageBox::Critical, windowTitle(), QString::fromStdString(error.what()),
+                   QMessageBox::Ok);
       allowChange = false;
     }
     mmSQL->document()->setModified(!allowChange);
@@ -476,8 +478,8 @@ void TfmMain::ParserError(TVnSelectParser* sender, const std::string& errorMsg,
   cursor.setPosition(editorPosition(startByte));
   cursor.setPosition(editorPosition(end), QTextCursor::KeepAnchor);
   mmSQL->setTextCursor(cursor);
-  VnMessageBox(this, QMessageBox::Critical, windowTitle(),
-                       QString::fromStdString(errorMsg), QMessageBox::Ok);
+  VnMessageBox(this, QMessageBox::Critical, windowTitle(), QString::fromStdString(errorMsg),
+               QMessageBox::Ok);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -579,9 +581,8 @@ void TfmMain::ShowAbout() {
 
 void TfmMain::UpdateCaret() {
   const QTextCursor cursor = mmSQL->textCursor();
-  laCaret->setText(tr("Line %1, Column %2")
-                       .arg(cursor.blockNumber() + 1)
-                       .arg(cursor.positionInBlock() + 1));
+  laCaret->setText(
+      tr("Line %1, Column %2").arg(cursor.blockNumber() + 1).arg(cursor.positionInBlock() + 1));
 }
 
 void TfmMain::RunAction(QWidget* parent, const std::function<void()>& action) {
@@ -589,8 +590,8 @@ void TfmMain::RunAction(QWidget* parent, const std::function<void()>& action) {
     action();
   } catch (const std::exception& error) {
     VnMessageBox(parent, QMessageBox::Critical, QApplication::applicationName(),
-                         QString::fromUtf8(error.what()), QMessageBox::Ok);
+                 QString::fromUtf8(error.what()), QMessageBox::Ok);
   }
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -91,8 +91,8 @@ private:
   void PagesChanging(bool& allowChange);
   void PageChanged(int index);
   void GetTableFields(const QString& nameOfTable, TDataSet*& dataSet, TParams*& params);
-  void ParserError(TVnSelectParser* sender, const std::string& errorMsg,
-                   const std::string& token, int lineNo, int linePos);
+  void ParserError(TVnSelectParser* sender, const std::string& errorMsg, const std::string& token,
+                   int lineNo, int linePos);
   void LoadWithDialog();
   void SaveWithDialog();
   void ShowOptions();
@@ -104,4 +104,4 @@ private:
   bool m_changingPage = false;
 };
 
-}  // namespace vantor
+} // namespace vantor

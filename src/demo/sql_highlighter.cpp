@@ -9,9 +9,11 @@ namespace {
 // Block states: the quote that a quoted text left open at the end of the line, if any.
 constexpr int kNoQuote = 0;
 
-bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+bool IsWordChar(QChar c) {
+  return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
 
-}  // namespace
+} // namespace
 
 TSqlHighlighter::TSqlHighlighter(QTextDocument* document, const TVnSQLScanner* words)
     : QSyntaxHighlighter(document), m_words(words) {
@@ -83,4 +85,4 @@ void TSqlHighlighter::highlightBlock(const QString& text) {
   setCurrentBlockState(open.isNull() ? kNoQuote : open.unicode());
 }
 
-}  // namespace vantor
+} // namespace vantor

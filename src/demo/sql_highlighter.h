@@ -28,4 +28,4 @@ private:
   QTextCharFormat m_number;
 };
 
-}  // namespace vantor
+} // namespace vantor

@@ -15,18 +15,22 @@
 
 #include <QApplication>
 #include <QMetaProperty>
-#include <QVBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTabBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace vantor {
 namespace {
 
-std::string Std(const QString& s) { return s.toStdString(); }
-QString Qs(const std::string& s) { return QString::fromStdString(s); }
+std::string Std(const QString& s) {
+  return s.toStdString();
+}
+QString Qs(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 QStringList ToStringList(const TVnWordList& list) {
   QStringList out;
@@ -51,10 +55,14 @@ bool DiffersFromDefault(const TVnWordList& current, const TVnWordList& defaults)
   return sorted.CommaText() != current.CommaText();
 }
 
-std::unique_ptr<TVnSelectParser> MakeSelectParser() { return NewParser<TVnSelectParser>(); }
-std::unique_ptr<TVnSelectParser> MakeMySelectParser() { return NewParser<TVnMySelectParser>(); }
+std::unique_ptr<TVnSelectParser> MakeSelectParser() {
+  return NewParser<TVnSelectParser>();
+}
+std::unique_ptr<TVnSelectParser> MakeMySelectParser() {
+  return NewParser<TVnMySelectParser>();
+}
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------
 // The splitter between the work area and the tab control: dragging it sets the tab height.
@@ -94,8 +102,12 @@ private:
 
 // ---------------------------------------------------------------------------------------
 
-int TVnTableList::Count() const { return m_workArea->TableCount(); }
-TVnTable* TVnTableList::Items(int index) const { return m_workArea->TableAt(index); }
+int TVnTableList::Count() const {
+  return m_workArea->TableCount();
+}
+TVnTable* TVnTableList::Items(int index) const {
+  return m_workArea->TableAt(index);
+}
 TVnTable* TVnTableList::Add(const QString& tableName, const TDataSet* dataSet) {
   return m_workArea->AddTable(tableName, dataSet);
 }
@@ -246,12 +258,16 @@ TCustomVantor::~TCustomVantor() {
   m_tableList.reset();
 }
 
-std::unique_ptr<TVnSelectParser> TCustomVantor::CreateParser() const { return MakeSelectParser(); }
+std::unique_ptr<TVnSelectParser> TCustomVantor::CreateParser() const {
+  return MakeSelectParser();
+}
 
 TMySQLVantor::TMySQLVantor(QWidget* parent, bool designing)
     : TCustomVantor(parent, designing, &MakeMySelectParser) {}
 
-std::unique_ptr<TVnSelectParser> TMySQLVantor::CreateParser() const { return MakeMySelectParser(); }
+std::unique_ptr<TVnSelectParser> TMySQLVantor::CreateParser() const {
+  return MakeMySelectParser();
+}
 
 // ---------------------------------------------------------------------------------------
 // Layout: the tab control at the bottom, the splitter above it, the work area filling the rest.
@@ -284,12 +300,24 @@ void TCustomVantor::LayoutChildren() {
 // ---------------------------------------------------------------------------------------
 // Properties.
 
-QStringList TCustomVantor::Aggregates() const { return ToStringList(m_parser->Aggregates()); }
-void TCustomVantor::SetAggregates(const QStringList& list) { m_parser->Aggregates().SetWords(ToWords(list)); }
-QStringList TCustomVantor::Functions() const { return ToStringList(m_parser->Scanner().Functions()); }
-void TCustomVantor::SetFunctions(const QStringList& list) { m_parser->Scanner().Functions().SetWords(ToWords(list)); }
-QStringList TCustomVantor::Keywords() const { return ToStringList(m_parser->Scanner().Keywords()); }
-void TCustomVantor::SetKeywords(const QStringList& list) { m_parser->Scanner().Keywords().SetWords(ToWords(list)); }
+QStringList TCustomVantor::Aggregates() const {
+  return ToStringList(m_parser->Aggregates());
+}
+void TCustomVantor::SetAggregates(const QStringList& list) {
+  m_parser->Aggregates().SetWords(ToWords(list));
+}
+QStringList TCustomVantor::Functions() const {
+  return ToStringList(m_parser->Scanner().Functions());
+}
+void TCustomVantor::SetFunctions(const QStringList& list) {
+  m_parser->Scanner().Functions().SetWords(ToWords(list));
+}
+QStringList TCustomVantor::Keywords() const {
+  return ToStringList(m_parser->Scanner().Keywords());
+}
+void TCustomVantor::SetKeywords(const QStringList& list) {
+  m_parser->Scanner().Keywords().SetWords(ToWords(list));
+}
 
 TVnSelectParser& TCustomVantor::DefaultsRoot() const {
   if (!m_defaults)
@@ -384,7 +412,9 @@ void TCustomVantor::RepaintPart(TVnRepaintTarget target) {
 // ---------------------------------------------------------------------------------------
 // SQL in and out.
 
-QString TCustomVantor::GetSQL() { return Qs(m_parser->GetScript()); }
+QString TCustomVantor::GetSQL() {
+  return Qs(m_parser->GetScript());
+}
 
 void TCustomVantor::ClearDesign() {
   m_writer->Clear();
@@ -421,10 +451,10 @@ void TCustomVantor::SetSQL(const QString& text) {
     if (OnGetTableFields)
       OnGetTableFields(Qs(d->Name()), dataSet, params);
     if (!dataSet)
-      break;  // this table and all later ones get no window; they stay in the model
+      break; // this table and all later ones get no window; they stay in the model
     TVnTable* w = m_tableList->Add(Qs(d->Name()), dataSet);
     if (!w)
-      continue;  // the host refused the window: the model keeps the table as parsed
+      continue; // the host refused the window: the model keeps the table as parsed
     const QString alias = Qs(d->Alias());
     if (w->Name() != alias) {
       w->SetAlias(alias);
@@ -453,7 +483,7 @@ void TCustomVantor::SetSQL(const QString& text) {
       TVnListItem* i1 = t1->FindItem(Qs(j->LeftField()));
       TVnListItem* i2 = t2->FindItem(Qs(j->RightField()));
       if (!i1 || !i2)
-        continue;  // a join naming a missing field gets no link; the model keeps it
+        continue; // a join naming a missing field gets no link; the model keeps it
       const TVnJoinKind kind = j->JoinKind();
       if (TVnLink* link = m_workArea->AddLink(t1, t2, i1, i2))
         link->Join()->Kind = kind;
@@ -491,14 +521,21 @@ void TCustomVantor::RefreshActivePage() {
   if (!m_wherePanel)
     return;
   switch (m_pageControl->ActivePageIndex()) {
-    case 0: m_wherePanel->RefreshFromModel(); break;
-    case 1:
-      FillSourceFields();
-      m_selectPanel->RefreshFromModel();
-      break;
-    case 2: m_havingPanel->RefreshFromModel(); break;
-    case 3: m_orderPanel->RefreshFromModel(); break;
-    default: break;
+  case 0:
+    m_wherePanel->RefreshFromModel();
+    break;
+  case 1:
+    FillSourceFields();
+    m_selectPanel->RefreshFromModel();
+    break;
+  case 2:
+    m_havingPanel->RefreshFromModel();
+    break;
+  case 3:
+    m_orderPanel->RefreshFromModel();
+    break;
+  default:
+    break;
   }
 }
 
@@ -589,7 +626,7 @@ TVnJoinEntry JoinEntryOf(const TVnLink* link) {
   }
   return {a->RefName(), a->Name(), li->Name(), b->RefName(), ri->Name()};
 }
-}  // namespace
+} // namespace
 
 void TCustomVantor::LinkAdded(TVnLink* link, bool drawnAgainstJoin) {
   // A link drawn against its join's direction keeps the model entry it finds in the drawn
@@ -601,7 +638,9 @@ void TCustomVantor::LinkAdded(TVnLink* link, bool drawnAgainstJoin) {
   m_writer->AddJoin(JoinEntryOf(link));
 }
 
-void TCustomVantor::LinkRemoving(TVnLink* link) { m_writer->RemoveJoin(JoinEntryOf(link)); }
+void TCustomVantor::LinkRemoving(TVnLink* link) {
+  m_writer->RemoveJoin(JoinEntryOf(link));
+}
 
 // ---------------------------------------------------------------------------------------
 // The select grid's events. Source is "RefName.Field"; the grid's rows change the model
@@ -621,7 +660,7 @@ SourceRef ResolveSource(TVnTableList* tables, const QString& source) {
     r.item = r.window->FindItem(field);
   return r;
 }
-}  // namespace
+} // namespace
 
 void TCustomVantor::GridRowChanged(const QString& source, const QString& aggregate,
                                    const QString& outputName) {
@@ -642,7 +681,8 @@ void TCustomVantor::GridRowChanging(const QString& source, const QString& aggreg
   m_writer->SelectRowChanging(source, aggregate, outputName);
 }
 
-void TCustomVantor::GridRowDeleted(const QString& source, const QString&, const QString& outputName) {
+void TCustomVantor::GridRowDeleted(const QString& source, const QString&,
+                                   const QString& outputName) {
   SourceRef r = ResolveSource(m_tableList.get(), source);
   if (!r.window || !r.item)
     return;
@@ -655,20 +695,27 @@ void TCustomVantor::GridOutputNameChanging(const QString& source, const QString&
   m_writer->RenameOutput(source, oldName, newName);
 }
 
-}  // namespace vantor
+} // namespace vantor
 
 namespace vantor {
 
 bool TCustomVantor::IsPropertyStored(const QString& n) const {
-  if (n == QLatin1String("Aggregates")) return IsAggregatesStored();
-  if (n == QLatin1String("Functions")) return IsFunctionsStored();
-  if (n == QLatin1String("Keywords")) return IsKeywordsStored();
-  if (n == QLatin1String("Options")) return IsOptionsStored();
-  if (n == QLatin1String("QuoteIdentifiers")) return IsQuoteIdentifiersStored();
-  if (n == QLatin1String("TabHeight")) return IsTabHeightStored();
-  if (n == QLatin1String("VisibleTabs")) return IsVisibleTabsStored();
+  if (n == QLatin1String("Aggregates"))
+    return IsAggregatesStored();
+  if (n == QLatin1String("Functions"))
+    return IsFunctionsStored();
+  if (n == QLatin1String("Keywords"))
+    return IsKeywordsStored();
+  if (n == QLatin1String("Options"))
+    return IsOptionsStored();
+  if (n == QLatin1String("QuoteIdentifiers"))
+    return IsQuoteIdentifiersStored();
+  if (n == QLatin1String("TabHeight"))
+    return IsTabHeightStored();
+  if (n == QLatin1String("VisibleTabs"))
+    return IsVisibleTabsStored();
   const int i = metaObject()->indexOfProperty(n.toLatin1().constData());
   return i >= 0 && metaObject()->property(i).isStored();
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -27,7 +27,6 @@
 #include <memory>
 #include <vector>
 
-
 namespace vantor {
 
 class TDataSet;
@@ -96,7 +95,8 @@ class TCustomVantor : public QWidget, public TVnDiagramHost, public TVnPaintedCo
   Q_PROPERTY(vantor::TVnOptions Options READ Options WRITE SetOptions)
   Q_PROPERTY(vantor::TVnPalette* Palette READ Palette WRITE SetPalette STORED true)
   Q_PROPERTY(bool QuoteIdentifiers READ QuoteIdentifiers WRITE SetQuoteIdentifiers)
-  Q_PROPERTY(vantor::TVnScriptFormat ScriptFormat READ ScriptFormat WRITE SetScriptFormat STORED true)
+  Q_PROPERTY(
+      vantor::TVnScriptFormat ScriptFormat READ ScriptFormat WRITE SetScriptFormat STORED true)
   Q_PROPERTY(vantor::TVnStyle* Style READ Style WRITE SetStyle STORED true)
   Q_PROPERTY(int TabHeight READ TabHeight WRITE SetTabHeight)
   Q_PROPERTY(vantor::TVnVisibleTabs VisibleTabs READ VisibleTabs WRITE SetVisibleTabs)
@@ -138,7 +138,9 @@ public:
   TEnterProcParameter OnEnterProcParameter;
   // The model's own OnParserError; the designer keeps no copy.
   const TVnParserErrorEvent& OnParserError() const { return m_parser->OnParserError; }
-  void SetOnParserError(TVnParserErrorEvent handler) { m_parser->OnParserError = std::move(handler); }
+  void SetOnParserError(TVnParserErrorEvent handler) {
+    m_parser->OnParserError = std::move(handler);
+  }
 
   // Properties.
   QString About() const { return {}; }
@@ -250,7 +252,7 @@ public:
   std::unique_ptr<TVnSelectParser> CreateParser() const override;
 };
 
-}  // namespace vantor
+} // namespace vantor
 
 Q_DECLARE_METATYPE(vantor::TVnOperators*)
 Q_DECLARE_METATYPE(vantor::TVnScriptFormat)

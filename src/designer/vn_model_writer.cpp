@@ -5,7 +5,9 @@
 namespace vantor {
 namespace {
 
-std::string Std(const QString& s) { return s.toStdString(); }
+std::string Std(const QString& s) {
+  return s.toStdString();
+}
 
 // The table part of a grid source "RefName.Field".
 QString SourceTable(const QString& source) {
@@ -28,13 +30,19 @@ void MakeAggregateOf(TVnFieldDef& item, const std::string& aggregate, const std:
   arg->SetKind(fkField);
 }
 
-}  // namespace
+} // namespace
 
-void TVnModelWriter::Clear() { m_root.Clear(); }
+void TVnModelWriter::Clear() {
+  m_root.Clear();
+}
 
-void TVnModelWriter::LoadSQL(const QString& text) { m_root.SetSQL(Std(text)); }
+void TVnModelWriter::LoadSQL(const QString& text) {
+  m_root.SetSQL(Std(text));
+}
 
-void TVnModelWriter::SetDistinct(bool value) { m_root.SetDistinct(value); }
+void TVnModelWriter::SetDistinct(bool value) {
+  m_root.SetDistinct(value);
+}
 
 TVnTableDef* TVnModelWriter::FromEntry(const QString& refName, const QString& name) const {
   TVnTableDefs& defs = m_root.TableDefs();
@@ -75,7 +83,9 @@ void TVnModelWriter::RenameTable(const QString& name, const QString& oldRefName,
     d->SetAlias(Std(newRefName));
 }
 
-void TVnModelWriter::MakeAliasesUnique() { m_root.TableDefs().MakeAliasesUnique(); }
+void TVnModelWriter::MakeAliasesUnique() {
+  m_root.TableDefs().MakeAliasesUnique();
+}
 
 // ---------------------------------------------------------------------------------------
 // Select items of check boxes.
@@ -100,8 +110,7 @@ void TVnModelWriter::DropFields(int tableIndex,
   TVnFieldDefs& fields = m_root.TableDefs().Items(tableIndex)->Fields();
   for (int j = 0; j < fields.Count();) {
     TVnFieldDef* f = fields.Items(j);
-    if (f->Kind() == fkField && !f->Name().empty() &&
-        !keep(QString::fromStdString(f->Name()))) {
+    if (f->Kind() == fkField && !f->Name().empty() && !keep(QString::fromStdString(f->Name()))) {
       fields.Delete(j);
       continue;
     }
@@ -187,4 +196,4 @@ void TVnModelWriter::RenameOutput(const QString& source, const QString& oldName,
       f->SetAlias(Std(newName));
 }
 
-}  // namespace vantor
+} // namespace vantor

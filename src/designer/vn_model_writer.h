@@ -71,4 +71,4 @@ private:
   TVnSelectParser& m_root;
 };
 
-}  // namespace vantor
+} // namespace vantor

@@ -31,4 +31,4 @@ protected:
   ~TVnDiagramHost() = default;
 };
 
-}  // namespace vantor
+} // namespace vantor

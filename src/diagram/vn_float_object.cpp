@@ -40,4 +40,4 @@ void TVnFloatObject::KeyUp(int& key, Qt::KeyboardModifiers shift) {
 
 void TVnFloatObject::MouseLeave(TVnMouseMessage&, TVnHitZone) {}
 
-}  // namespace vantor
+} // namespace vantor

@@ -76,4 +76,4 @@ private:
   bool m_selected = false;
 };
 
-}  // namespace vantor
+} // namespace vantor

@@ -1,8 +1,8 @@
 #include "diagram/vn_links.h"
 
-#include "resources/vn_strings.h"
-#include "diagram/vn_work_area.h"
 #include "diagram/vn_table.h"
+#include "diagram/vn_work_area.h"
+#include "resources/vn_strings.h"
 
 #include <QPainter>
 
@@ -20,7 +20,8 @@ QString TVnJoin::GetTableName(int index) const {
   return t ? t->Name() : QString();
 }
 
-TVnLink::TVnLink(TVnWorkArea* workArea, TVnJoin* join, TVnListItem* leftItem, TVnListItem* rightItem)
+TVnLink::TVnLink(TVnWorkArea* workArea, TVnJoin* join, TVnListItem* leftItem,
+                 TVnListItem* rightItem)
     : TVnFloatObject(workArea), m_join(join), m_leftItem(leftItem), m_rightItem(rightItem),
       m_points(4) {
   UpdatePath();
@@ -28,7 +29,9 @@ TVnLink::TVnLink(TVnWorkArea* workArea, TVnJoin* join, TVnListItem* leftItem, TV
 
 void TVnLink::CheckIndex(int index) const {
   if (index < 0 || index >= PointCount())
-    throw EVnDesignerError(QString(VnText(sInvalidIndex)).replace(QLatin1String("%d"), QString::number(index)).toStdString());
+    throw EVnDesignerError(QString(VnText(sInvalidIndex))
+                               .replace(QLatin1String("%d"), QString::number(index))
+                               .toStdString());
 }
 
 QPoint TVnLink::GetPoint(int index) const {
@@ -44,7 +47,8 @@ void TVnLink::SetPoint(int index, QPoint point) {
 void TVnLink::UpdatePath() {
   for (int i = 0; i < 2; ++i)
     if (!m_join->GetTable(i))
-      throw EVnDesignerError(QString(VnText(sInvalidLinkTable)).replace(QLatin1String("%s"), QString()).toStdString());
+      throw EVnDesignerError(
+          QString(VnText(sInvalidLinkTable)).replace(QLatin1String("%s"), QString()).toStdString());
   const QRect a = m_leftItem->GetAnchorRect();
   const QRect b = m_rightItem->GetAnchorRect();
   const int n = PointCount();
@@ -81,7 +85,7 @@ void TVnLink::UpdatePath() {
 
 QRegion TVnLink::GetPathRegion(TVnPathPart part) const {
   const int n = PointCount();
-  int from = 0, to = n - 1;  // segments from..to-1
+  int from = 0, to = n - 1; // segments from..to-1
   if (part == ppLeftEnd)
     to = std::min(2, n - 1);
   else if (part == ppRightEnd)
@@ -107,4 +111,4 @@ void TVnLink::Paint(QPainter& painter) {
   painter.drawPolyline(poly);
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -83,4 +83,4 @@ private:
   QRect m_bounds;
 };
 
-}  // namespace vantor
+} // namespace vantor

@@ -1,10 +1,10 @@
 #include "diagram/vn_table.h"
 
 #include "dataaccess/dataset.h"
+#include "diagram/vn_glyphs.h"
+#include "diagram/vn_work_area.h"
 #include "gui/vn_palette.h"
 #include "resources/vn_strings.h"
-#include "diagram/vn_work_area.h"
-#include "diagram/vn_glyphs.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -21,7 +21,9 @@ namespace vantor {
 bool IsIntegerFieldType(TFieldType t) {
   return t == ftSmallint || t == ftInteger || t == ftWord || t == ftAutoInc || t == ftLargeint;
 }
-bool IsFloatFieldType(TFieldType t) { return t == ftFloat || t == ftCurrency; }
+bool IsFloatFieldType(TFieldType t) {
+  return t == ftFloat || t == ftCurrency;
+}
 bool IsStringFieldType(TFieldType t) {
   return t == ftString || t == ftMemo || t == ftFmtMemo || t == ftFixedChar || t == ftWideString;
 }
@@ -44,31 +46,56 @@ QString FieldTypeCaption(TFieldType t) {
   if (IsStringFieldType(t))
     return QStringLiteral("String");
   switch (t) {
-    case ftUnknown: return QStringLiteral("String");
-    case ftBoolean: return QStringLiteral("Boolean");
-    case ftBCD: return QStringLiteral("BCD");
-    case ftDate: return QStringLiteral("Date");
-    case ftTime: return QStringLiteral("Time");
-    case ftDateTime: return QStringLiteral("DateTime");
-    case ftBytes: return QStringLiteral("Bytes");
-    case ftVarBytes: return QStringLiteral("VarBytes");
-    case ftBlob: return QStringLiteral("Blob");
-    case ftGraphic: return QStringLiteral("Graphic");
-    case ftVariant: return QStringLiteral("Variant");
-    case ftIDispatch: return QStringLiteral("IDispatch");
-    case ftParadoxOle: return QStringLiteral("ParadoxOle");
-    case ftDBaseOle: return QStringLiteral("DBaseOle");
-    case ftTypedBinary: return QStringLiteral("Typed binary");
-    case ftCursor: return QStringLiteral("Cursor");
-    case ftADT: return QStringLiteral("ADT");
-    case ftArray: return QStringLiteral("Array");
-    case ftReference: return QStringLiteral("Reference");
-    case ftDataSet: return QStringLiteral("Data set");
-    case ftOraBlob: return QStringLiteral("Ora blob");
-    case ftOraClob: return QStringLiteral("Ora clob");
-    case ftInterface: return QStringLiteral("Interface");
-    case ftGuid: return QStringLiteral("Guid");
-    default: return {};
+  case ftUnknown:
+    return QStringLiteral("String");
+  case ftBoolean:
+    return QStringLiteral("Boolean");
+  case ftBCD:
+    return QStringLiteral("BCD");
+  case ftDate:
+    return QStringLiteral("Date");
+  case ftTime:
+    return QStringLiteral("Time");
+  case ftDateTime:
+    return QStringLiteral("DateTime");
+  case ftBytes:
+    return QStringLiteral("Bytes");
+  case ftVarBytes:
+    return QStringLiteral("VarBytes");
+  case ftBlob:
+    return QStringLiteral("Blob");
+  case ftGraphic:
+    return QStringLiteral("Graphic");
+  case ftVariant:
+    return QStringLiteral("Variant");
+  case ftIDispatch:
+    return QStringLiteral("IDispatch");
+  case ftParadoxOle:
+    return QStringLiteral("ParadoxOle");
+  case ftDBaseOle:
+    return QStringLiteral("DBaseOle");
+  case ftTypedBinary:
+    return QStringLiteral("Typed binary");
+  case ftCursor:
+    return QStringLiteral("Cursor");
+  case ftADT:
+    return QStringLiteral("ADT");
+  case ftArray:
+    return QStringLiteral("Array");
+  case ftReference:
+    return QStringLiteral("Reference");
+  case ftDataSet:
+    return QStringLiteral("Data set");
+  case ftOraBlob:
+    return QStringLiteral("Ora blob");
+  case ftOraClob:
+    return QStringLiteral("Ora clob");
+  case ftInterface:
+    return QStringLiteral("Interface");
+  case ftGuid:
+    return QStringLiteral("Guid");
+  default:
+    return {};
   }
 }
 
@@ -78,7 +105,9 @@ QString FieldTypeCaption(TFieldType t) {
 QRect TVnTableGeometry::Bounds() const {
   return VnRect(Left, Top, Left + Width, Top + (Expanded ? Height : CaptionHeight));
 }
-QRect TVnTableGeometry::ExpandedRect() const { return VnRect(Left, Top, Left + Width, Top + Height); }
+QRect TVnTableGeometry::ExpandedRect() const {
+  return VnRect(Left, Top, Left + Width, Top + Height);
+}
 QRect TVnTableGeometry::CaptionBand() const {
   return VnRect(Left, Top, Left + Width, Top + CaptionHeight);
 }
@@ -117,8 +146,8 @@ QRect TVnTableGeometry::AnchorRect(int index) const {
   if (index > TopItem + VisibleItems)
     return VnRect(Left, Top + Height - BorderWidth, Left + Width, Top + Height);
   const int top = Top + CaptionHeight + 1 + (index - TopItem) * (ItemHeight + 1);
-  const int bottom = index == TopItem + VisibleItems ? Top + Height - BorderWidth - Margin
-                                                     : top + ItemHeight;
+  const int bottom =
+      index == TopItem + VisibleItems ? Top + Height - BorderWidth - Margin : top + ItemHeight;
   return VnRect(Left, top, Left + Width, bottom);
 }
 int TVnTableGeometry::VisibleItemsFor(int height) const {
@@ -180,7 +209,9 @@ void TVnListItem::SetHighlighted(bool value) {
   m_table->Invalidate(r.intersected(m_table->GetItemAreaRect()));
 }
 
-QRect TVnListItem::GetAnchorRect() const { return m_table->GetItemAnchorRect(this); }
+QRect TVnListItem::GetAnchorRect() const {
+  return m_table->GetItemAnchorRect(this);
+}
 
 void TVnListItem::Draw(QPainter& p, const QRect& rect, bool erase, std::uint8_t flags) const {
   TVnWorkArea* wa = m_table->WorkArea();
@@ -241,7 +272,7 @@ TVnWorkArea* CheckWorkArea(TVnWorkArea* workArea) {
     throw EVnDesignerError(VnText(sInvalidTableParent).toStdString());
   return workArea;
 }
-}  // namespace
+} // namespace
 
 TVnTable::TVnTable(TVnWorkArea* workArea, QString name, const TDataSet* dataSet)
     : TVnFloatObject(CheckWorkArea(workArea)), m_name(std::move(name)) {
@@ -287,7 +318,9 @@ void TVnTable::SetAlias(const QString& alias) {
   Invalidate(m_geo.CaptionBand());
 }
 
-QString TVnTable::RefName() const { return m_alias.trimmed().isEmpty() ? m_name : m_alias; }
+QString TVnTable::RefName() const {
+  return m_alias.trimmed().isEmpty() ? m_name : m_alias;
+}
 
 QString TVnTable::GetCaptionText() const {
   if (m_alias.trimmed().isEmpty())
@@ -306,7 +339,9 @@ QRect TVnTable::ToClient(const QRect& r) const {
   return r.translated(-WorkArea()->ScrollX(), -WorkArea()->ScrollY());
 }
 
-void TVnTable::Invalidate(const QRect& docRect) const { WorkArea()->InvalidateDoc(docRect); }
+void TVnTable::Invalidate(const QRect& docRect) const {
+  WorkArea()->InvalidateDoc(docRect);
+}
 
 QRect TVnTable::GetItemRect(const TVnListItem* item) const {
   if (!item || item->Table() != this || item->Index() < 0)
@@ -367,9 +402,11 @@ void TVnTable::SetWidth(int width) {
   const int oldWidth = m_geo.Width;
   m_geo.Width = width;
   Invalidate(m_geo.CaptionBand());
-  const int strip = std::min(oldWidth, width) - m_geo.BorderWidth - m_geo.Margin - m_geo.ScrollBarWidth;
+  const int strip =
+      std::min(oldWidth, width) - m_geo.BorderWidth - m_geo.Margin - m_geo.ScrollBarWidth;
   const QRect b = GetBounds();
-  Invalidate(VnRect(m_geo.Left + strip, b.top(), m_geo.Left + std::max(oldWidth, width), b.bottom() + 1));
+  Invalidate(
+      VnRect(m_geo.Left + strip, b.top(), m_geo.Left + std::max(oldWidth, width), b.bottom() + 1));
   WorkArea()->VnTableResized(this);
 }
 
@@ -378,7 +415,8 @@ void TVnTable::AfterHeightChange(int oldHeight) {
   if (m_geo.TopItem + m_geo.VisibleItems > ItemCount())
     ScrollTo(ItemCount() - m_geo.VisibleItems);
   if (m_geo.Expanded) {
-    const int low = std::min(oldHeight, m_geo.Height) - m_geo.BorderWidth - m_geo.Margin - m_geo.ItemHeight;
+    const int low =
+        std::min(oldHeight, m_geo.Height) - m_geo.BorderWidth - m_geo.Margin - m_geo.ItemHeight;
     Invalidate(VnRect(m_geo.Left, m_geo.Top + low, m_geo.Left + m_geo.Width,
                       m_geo.Top + std::max(oldHeight, m_geo.Height)));
   }
@@ -505,10 +543,12 @@ void TVnTable::CloseTable() {
   if (wa->OnTableClosing)
     wa->OnTableClosing(this);
   Invalidate(GetBounds());
-  wa->VnCloseTable(this);  // may destroy this table
+  wa->VnCloseTable(this); // may destroy this table
 }
 
-void TVnTable::UnlinkTable() { WorkArea()->VnUnlinkTable(this); }
+void TVnTable::UnlinkTable() {
+  WorkArea()->VnUnlinkTable(this);
+}
 
 QColor TVnTable::GetClientColor() const {
   return ColorToQColor(WorkArea()->Host()->Palette()->TableClient());
@@ -524,7 +564,9 @@ void TVnTable::SetSelected(bool value) {
     bar->hide();
 }
 
-TVnHitZone TVnTable::HitTest(QPoint) { return hzNone; }
+TVnHitZone TVnTable::HitTest(QPoint) {
+  return hzNone;
+}
 void TVnTable::BuildPopupMenu(QMenu&, int, int, TVnHitZone) {}
 void TVnTable::DblClick(TVnMouseMessage&, TVnHitZone) {}
 
@@ -567,12 +609,14 @@ void DrawEdge(QPainter& p, const QRect& r, bool raisedOuter, bool raisedInner, b
     Ring(p, inner, c.dark, c.light);
 }
 
-}  // namespace
+} // namespace
 
 void TVnTable::DrawCaptionButton(QPainter& p, const QRect& rect, int index, int state) const {
   if (index < 0 || index > 2)
     return;
-  const QPixmap& glyph = VnGlyph(index == 0 ? TVnGlyph::Btn1 : index == 1 ? TVnGlyph::Btn2 : TVnGlyph::Btn3);
+  const QPixmap& glyph = VnGlyph(index == 0   ? TVnGlyph::Btn1
+                                 : index == 1 ? TVnGlyph::Btn2
+                                              : TVnGlyph::Btn3);
   const int s = glyph.width();
   const int left = rect.left() + index * (s + 1);
   const int right = left + s;
@@ -609,10 +653,18 @@ void TVnTable::Paint(QPainter& p) {
   p.fillRect(r, caption);
   const bool flat = style->Flat();
   switch (style->BorderKind()) {
-    case vnkBump: DrawEdge(p, r, true, false, flat); break;
-    case vnkEtched: DrawEdge(p, r, false, true, flat); break;
-    case vnkRaised: DrawEdge(p, r, true, true, flat); break;
-    case vnkSunken: DrawEdge(p, r, false, false, flat); break;
+  case vnkBump:
+    DrawEdge(p, r, true, false, flat);
+    break;
+  case vnkEtched:
+    DrawEdge(p, r, false, true, flat);
+    break;
+  case vnkRaised:
+    DrawEdge(p, r, true, true, flat);
+    break;
+  case vnkSunken:
+    DrawEdge(p, r, false, false, flat);
+    break;
   }
   if (g.Expanded) {
     const QRect inner = g.InnerFrameRect().translated(off);
@@ -635,14 +687,17 @@ void TVnTable::Paint(QPainter& p) {
     m_elided = bfm.elidedText(text, Qt::ElideRight, textRect.width());
   }
   const QString& elided = m_elided;
-  p.drawText(QPoint(textRect.left(), textRect.top() + (textRect.height() - bfm.height()) / 2 + bfm.ascent()),
+  p.drawText(QPoint(textRect.left(),
+                    textRect.top() + (textRect.height() - bfm.height()) / 2 + bfm.ascent()),
              elided);
   // Caption buttons and check box.
   const QRect buttons = g.ButtonsRect().translated(off);
   for (int i = 0; i < 3; ++i)
     DrawCaptionButton(p, buttons, i, 1);
   p.drawPixmap(g.CheckBoxGlyphRect().translated(off).topLeft(),
-               VnGlyph(m_checkState == 0 ? TVnGlyph::Box1 : m_checkState == 1 ? TVnGlyph::Box2 : TVnGlyph::Box3));
+               VnGlyph(m_checkState == 0   ? TVnGlyph::Box1
+                       : m_checkState == 1 ? TVnGlyph::Box2
+                                           : TVnGlyph::Box3));
   // Items, clipped to the item area.
   if (g.Expanded && !m_items.empty()) {
     const QRect area = g.ItemAreaRect().translated(off);
@@ -664,4 +719,4 @@ void TVnTable::Paint(QPainter& p) {
   p.restore();
 }
 
-}  // namespace vantor
+} // namespace vantor

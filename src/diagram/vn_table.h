@@ -32,7 +32,9 @@ QString FieldTypeCaption(TFieldType type);
 
 // A rectangle given by its edges (right and bottom exclusive), as the geometry is written down
 // them: VnRect(l, t, r, b).
-inline QRect VnRect(int l, int t, int r, int b) { return QRect(l, t, r - l, b - t); }
+inline QRect VnRect(int l, int t, int r, int b) {
+  return QRect(l, t, r - l, b - t);
+}
 
 // The geometry of a table window, in document coordinates. Plain data and functions, so that
 // tests and painting share the figures without any window.
@@ -56,11 +58,11 @@ struct TVnTableGeometry {
   QRect CaptionBand() const;
   QRect CaptionTextRect() const;
   QRect ButtonsRect() const;
-  QRect CheckBoxGlyphRect() const;  // the 12 x 12 picture
-  QRect CheckBoxHitRect() const;    // where it reacts to the mouse
+  QRect CheckBoxGlyphRect() const; // the 12 x 12 picture
+  QRect CheckBoxHitRect() const;   // where it reacts to the mouse
   QRect ItemAreaRect() const;
   QRect InnerFrameRect() const;
-  QRect ExpandedRect() const;  // (L, T, L + W, T + H)
+  QRect ExpandedRect() const; // (L, T, L + W, T + H)
   // The row of item index, unclipped.
   QRect RowRect(int index) const;
   // Where a link to item index ends (empty outside 0 .. ItemCount - 1).
@@ -214,4 +216,4 @@ private:
   std::vector<std::unique_ptr<TVnListItem>> m_items;
 };
 
-}  // namespace vantor
+} // namespace vantor

@@ -31,7 +31,9 @@ QFont Bold(QFont f) {
   return f;
 }
 
-std::string Std(const QString& s) { return s.toStdString(); }
+std::string Std(const QString& s) {
+  return s.toStdString();
+}
 
 TVnDiagramHost* CheckOwner(QWidget* owner) {
   auto* host = dynamic_cast<TVnDiagramHost*>(owner);
@@ -40,19 +42,13 @@ TVnDiagramHost* CheckOwner(QWidget* owner) {
   return host;
 }
 
-}  // namespace
+} // namespace
 
 TVnWorkArea::TVnWorkArea(QWidget* owner)
-    : QAbstractScrollArea(owner),
-      m_host(CheckOwner(owner)),
-      m_popupMenu(new QMenu(this)),
-      m_font(DefaultDiagramFont()),
-      m_boldFont(Bold(m_font)),
-      m_metrics(m_font),
-      m_boldMetrics(m_boldFont),
-      m_itemScrollBar(new QScrollBar(Qt::Vertical, viewport())),
-      m_aliasEdit(new QLineEdit(viewport())),
-      m_searchEdit(new QLineEdit(viewport())) {
+    : QAbstractScrollArea(owner), m_host(CheckOwner(owner)), m_popupMenu(new QMenu(this)),
+      m_font(DefaultDiagramFont()), m_boldFont(Bold(m_font)), m_metrics(m_font),
+      m_boldMetrics(m_boldFont), m_itemScrollBar(new QScrollBar(Qt::Vertical, viewport())),
+      m_aliasEdit(new QLineEdit(viewport())), m_searchEdit(new QLineEdit(viewport())) {
   setObjectName(QStringLiteral("WorkArea"));
   setFrameShape(QFrame::NoFrame);
   setFocusPolicy(Qt::StrongFocus);
@@ -82,7 +78,9 @@ TVnWorkArea::TVnWorkArea(QWidget* owner)
   m_searchEdit->setFixedHeight(15);
 }
 
-TVnWorkArea::~TVnWorkArea() { Clear(); }
+TVnWorkArea::~TVnWorkArea() {
+  Clear();
+}
 
 void TVnWorkArea::SetDiagramFont(const QFont& font) {
   m_font = font;
@@ -99,8 +97,12 @@ TVnTable* TVnWorkArea::TableAt(int index) const {
   return m_tables[static_cast<std::size_t>(index)].get();
 }
 
-int TVnWorkArea::ScrollX() const { return horizontalScrollBar()->value(); }
-int TVnWorkArea::ScrollY() const { return verticalScrollBar()->value(); }
+int TVnWorkArea::ScrollX() const {
+  return horizontalScrollBar()->value();
+}
+int TVnWorkArea::ScrollY() const {
+  return verticalScrollBar()->value();
+}
 
 void TVnWorkArea::UpdateScrollRanges() {
   const QSize vs = viewport()->size();
@@ -303,17 +305,31 @@ void TVnWorkArea::DeselectAll() {
 
 void TVnWorkArea::SetZoneCursor(TVnHitZone zone) {
   switch (zone) {
-    case hzLeft:
-    case hzRight: viewport()->setCursor(Qt::SizeHorCursor); break;
-    case hzTop:
-    case hzBottom: viewport()->setCursor(Qt::SizeVerCursor); break;
-    case hzTopLeft:
-    case hzBottomRight: viewport()->setCursor(Qt::SizeFDiagCursor); break;
-    case hzBottomLeft:
-    case hzTopRight: viewport()->setCursor(Qt::SizeBDiagCursor); break;
-    case hzLinkEnd: viewport()->setCursor(Qt::UpArrowCursor); break;
-    case hzLinkPoint: viewport()->setCursor(Qt::SizeAllCursor); break;
-    default: viewport()->unsetCursor(); break;
+  case hzLeft:
+  case hzRight:
+    viewport()->setCursor(Qt::SizeHorCursor);
+    break;
+  case hzTop:
+  case hzBottom:
+    viewport()->setCursor(Qt::SizeVerCursor);
+    break;
+  case hzTopLeft:
+  case hzBottomRight:
+    viewport()->setCursor(Qt::SizeFDiagCursor);
+    break;
+  case hzBottomLeft:
+  case hzTopRight:
+    viewport()->setCursor(Qt::SizeBDiagCursor);
+    break;
+  case hzLinkEnd:
+    viewport()->setCursor(Qt::UpArrowCursor);
+    break;
+  case hzLinkPoint:
+    viewport()->setCursor(Qt::SizeAllCursor);
+    break;
+  default:
+    viewport()->unsetCursor();
+    break;
   }
 }
 
@@ -328,7 +344,7 @@ namespace {
 bool Attached(const TVnLink& link, const TVnTable* table) {
   return link.Join()->GetTable(0) == table || link.Join()->GetTable(1) == table;
 }
-}  // namespace
+} // namespace
 
 void TVnWorkArea::VnTableMoved(TVnTable* table) {
   for (const auto& l : m_links) {
@@ -397,20 +413,23 @@ void TVnWorkArea::VnUnlinkTable(TVnTable* table) {
 void TVnWorkArea::VnDeleteLink(TVnLink* link) {
   const int index = IndexOfLink(link);
   if (index < 0)
-    return;  // already gone
+    return; // already gone
   if (!m_host->AcceptLinkChange(link, vnaRemove))
     return;
   RemoveLink(link, IndexOfLink(link), true);
 }
 
 void TVnWorkArea::PostDeleteLink(TVnLink* link) {
-  QMetaObject::invokeMethod(this, [this, link] { VnDeleteLink(link); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, link] { VnDeleteLink(link); }, Qt::QueuedConnection);
 }
 
 // ---------------------------------------------------------------------------------------
 // Painting.
 
-QColor TVnWorkArea::BackgroundColor() const { return QColor(0xE6, 0xE8, 0xEB); }
+QColor TVnWorkArea::BackgroundColor() const {
+  return QColor(0xE6, 0xE8, 0xEB);
+}
 
 void TVnWorkArea::InvalidateDoc(const QRect& docRect) {
   if (docRect.isEmpty())
@@ -427,7 +446,9 @@ void TVnWorkArea::InvalidateClient(const QRegion& region) {
   viewport()->update(region);
 }
 
-QRegion TVnWorkArea::TakeInvalidated() { return std::exchange(m_invalidated, QRegion()); }
+QRegion TVnWorkArea::TakeInvalidated() {
+  return std::exchange(m_invalidated, QRegion());
+}
 
 bool TVnWorkArea::event(QEvent* event) {
   return VnGuard(this, [&] { return QAbstractScrollArea::event(event); });
@@ -478,4 +499,4 @@ void TVnWorkArea::PaintDiagram(QPainter& painter, const QRegion& clip) {
   painter.setClipping(false);
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -40,9 +40,9 @@ using TVnAliasChangeHook = std::function<void(TVnTable* table, const QString& ol
 // about to go; the designer writes its join entry into the model.
 using TVnLinkHook = std::function<void(TVnLink* link, bool drawnAgainstJoin)>;
 using TVnLinkRemovedHook = std::function<void(TVnLink* link)>;
-using TVnLinkSelectHook = std::function<void(QObject* sender, TVnTable* leftTable,
-                                             TVnTable* rightTable, TVnListItem* leftItem,
-                                             TVnListItem* rightItem, bool selected)>;
+using TVnLinkSelectHook =
+    std::function<void(QObject* sender, TVnTable* leftTable, TVnTable* rightTable,
+                       TVnListItem* leftItem, TVnListItem* rightItem, bool selected)>;
 
 class TVnWorkArea : public QAbstractScrollArea {
   Q_OBJECT
@@ -143,7 +143,7 @@ private:
   friend class TVnTable;
   void UpdateScrollRanges();
 
-  TVnDiagramHost* m_host;  // not owned: the parent widget
+  TVnDiagramHost* m_host; // not owned: the parent widget
   std::vector<std::unique_ptr<TVnJoin>> m_joins;
   std::vector<std::unique_ptr<TVnLink>> m_links;
   std::vector<std::unique_ptr<TVnTable>> m_tables;
@@ -160,4 +160,4 @@ private:
   bool m_clearing = false;
 };
 
-}  // namespace vantor
+} // namespace vantor

@@ -55,7 +55,9 @@ void TVnOrderPanel::RefreshFromModel() {
   // The editor issue rebuilds the two lists from m_fieldList and the model's ORDER BY list here.
 }
 
-void TVnOrderPanel::Clear() { m_fieldList.clear(); }
+void TVnOrderPanel::Clear() {
+  m_fieldList.clear();
+}
 
 bool TVnSelectGrid::event(QEvent* event) {
   return VnGuard(this, [&] { return QWidget::event(event); });
@@ -69,4 +71,4 @@ bool TVnOrderPanel::event(QEvent* event) {
   return VnGuard(this, [&] { return QWidget::event(event); });
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -95,4 +95,4 @@ private:
   int m_refreshCount = 0;
 };
 
-}  // namespace vantor
+} // namespace vantor

@@ -12,7 +12,9 @@ TVnCriterionPanel::TVnCriterionPanel(QWidget* parent) : QAbstractScrollArea(pare
   viewport()->setAutoFillBackground(true);
 }
 
-void TVnCriterionPanel::Initialize() { m_initialized = true; }
+void TVnCriterionPanel::Initialize() {
+  m_initialized = true;
+}
 
 void TVnCriterionPanel::RefreshFromModel() {
   // The editor issue rebuilds the condition rows from the model's WhereItems / HavingItems here.
@@ -45,4 +47,4 @@ bool TVnCriterionPanel::viewportEvent(QEvent* event) {
   return VnGuard(this, [&] { return QAbstractScrollArea::viewportEvent(event); });
 }
 
-}  // namespace vantor
+} // namespace vantor

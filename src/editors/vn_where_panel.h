@@ -61,4 +61,4 @@ public:
   using TVnCriterionPanel::TVnCriterionPanel;
 };
 
-}  // namespace vantor
+} // namespace vantor

@@ -52,4 +52,4 @@ void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
     dataSet->SetRecNo(current.row() + 1);
 }
 
-}  // namespace vantor
+} // namespace vantor

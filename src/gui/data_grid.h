@@ -29,4 +29,4 @@ private:
   bool m_following = false; // set while the grid moves itself to the dataset's record
 };
 
-}  // namespace vantor
+} // namespace vantor

@@ -90,4 +90,4 @@ void TDBNavigator::UpdateButtons() {
   m_buttons[nbRefresh]->setEnabled(browsable);
 }
 
-}  // namespace vantor
+} // namespace vantor

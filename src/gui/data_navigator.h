@@ -35,4 +35,4 @@ private:
   std::array<QToolButton*, 5> m_buttons{};
 };
 
-}  // namespace vantor
+} // namespace vantor

@@ -8,7 +8,7 @@ TVnMessageBoxAnswerer& Answerer() {
   static TVnMessageBoxAnswerer answerer;
   return answerer;
 }
-}  // namespace
+} // namespace
 
 QMessageBox::StandardButton VnMessageBox(QWidget* parent, QMessageBox::Icon icon,
                                          const QString& caption, const QString& text,
@@ -30,4 +30,4 @@ TVnMessageBoxAnswerer SetVnMessageBoxAnswerer(TVnMessageBoxAnswerer answerer) {
   return std::exchange(Answerer(), std::move(answerer));
 }
 
-}  // namespace vantor
+} // namespace vantor

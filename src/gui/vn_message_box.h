@@ -13,10 +13,9 @@
 
 namespace vantor {
 
-using TVnMessageBoxAnswerer =
-    std::function<QMessageBox::StandardButton(QWidget* parent, QMessageBox::Icon icon,
-                                              const QString& caption, const QString& text,
-                                              QMessageBox::StandardButtons buttons)>;
+using TVnMessageBoxAnswerer = std::function<QMessageBox::StandardButton(
+    QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
+    QMessageBox::StandardButtons buttons)>;
 
 // Shows the box (or asks the installed answerer) and returns the button chosen.
 QMessageBox::StandardButton VnMessageBox(QWidget* parent, QMessageBox::Icon icon,
@@ -47,4 +46,4 @@ template <class THandler> bool VnGuard(QWidget* widget, THandler&& handler) {
   return true;
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -10,15 +10,24 @@ QColor ColorToQColor(TColor color) {
   if (color & clSystemColor) {
     const QPalette pal = QApplication::palette();
     switch (color & 0xFF) {
-      case 0x18: return QColor(0xFF, 0xFF, 0xE1);  // tool-tip background
-      case 0x0F: return pal.color(QPalette::Button);
-      case 0x05: return pal.color(QPalette::Base);
-      case 0x08: return pal.color(QPalette::Text);
-      case 0x0D: return pal.color(QPalette::Highlight);
-      case 0x0E: return pal.color(QPalette::HighlightedText);
-      case 0x10: return pal.color(QPalette::Dark);
-      case 0x14: return pal.color(QPalette::Light);
-      default: return pal.color(QPalette::Window);
+    case 0x18:
+      return QColor(0xFF, 0xFF, 0xE1); // tool-tip background
+    case 0x0F:
+      return pal.color(QPalette::Button);
+    case 0x05:
+      return pal.color(QPalette::Base);
+    case 0x08:
+      return pal.color(QPalette::Text);
+    case 0x0D:
+      return pal.color(QPalette::Highlight);
+    case 0x0E:
+      return pal.color(QPalette::HighlightedText);
+    case 0x10:
+      return pal.color(QPalette::Dark);
+    case 0x14:
+      return pal.color(QPalette::Light);
+    default:
+      return pal.color(QPalette::Window);
     }
   }
   return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
@@ -30,7 +39,7 @@ void Repaint(TVnPaintedControl* owner, TVnRepaintTarget target) {
   if (owner && !owner->IsDesigning())
     owner->RepaintPart(target);
 }
-}  // namespace
+} // namespace
 
 TVnPalette::TVnPalette(TVnPaintedControl* owner) : QObject(nullptr), m_owner(owner) {}
 
@@ -58,7 +67,9 @@ void TVnPalette::Assign(const QObject* source) {
 
 TVnObjectStyle::TVnObjectStyle(TVnPaintedControl* owner) : QObject(nullptr), m_owner(owner) {}
 
-void TVnObjectStyle::Changed() { Repaint(m_owner, TVnRepaintTarget::WorkArea); }
+void TVnObjectStyle::Changed() {
+  Repaint(m_owner, TVnRepaintTarget::WorkArea);
+}
 
 void TVnObjectStyle::SetFlat(bool value) {
   if (m_flat == value)
@@ -117,7 +128,7 @@ void TVnStyle::Assign(const QObject* source) {
   SetObjectStyle(s->ObjectStyle());
 }
 
-}  // namespace vantor
+} // namespace vantor
 
 namespace vantor {
 
@@ -126,31 +137,44 @@ bool MetaStored(const QObject* o, const QString& name) {
   const int i = o->metaObject()->indexOfProperty(name.toLatin1().constData());
   return i >= 0 && o->metaObject()->property(i).isStored();
 }
-}  // namespace
+} // namespace
 
 bool TVnPalette::IsPropertyStored(const QString& n) const {
-  if (n == QLatin1String("ActiveCondition")) return IsActiveConditionStored();
-  if (n == QLatin1String("ConditionText")) return IsConditionTextStored();
-  if (n == QLatin1String("ConditionItemText")) return IsConditionItemTextStored();
-  if (n == QLatin1String("ProcClient")) return IsProcClientStored();
-  if (n == QLatin1String("TableClient")) return IsTableClientStored();
-  if (n == QLatin1String("ItemText")) return IsItemTextStored();
-  if (n == QLatin1String("SelectedItemText")) return IsSelectedItemTextStored();
-  if (n == QLatin1String("ActiveCaption")) return IsActiveCaptionStored();
-  if (n == QLatin1String("InactiveCaption")) return IsInactiveCaptionStored();
+  if (n == QLatin1String("ActiveCondition"))
+    return IsActiveConditionStored();
+  if (n == QLatin1String("ConditionText"))
+    return IsConditionTextStored();
+  if (n == QLatin1String("ConditionItemText"))
+    return IsConditionItemTextStored();
+  if (n == QLatin1String("ProcClient"))
+    return IsProcClientStored();
+  if (n == QLatin1String("TableClient"))
+    return IsTableClientStored();
+  if (n == QLatin1String("ItemText"))
+    return IsItemTextStored();
+  if (n == QLatin1String("SelectedItemText"))
+    return IsSelectedItemTextStored();
+  if (n == QLatin1String("ActiveCaption"))
+    return IsActiveCaptionStored();
+  if (n == QLatin1String("InactiveCaption"))
+    return IsInactiveCaptionStored();
   return MetaStored(this, n);
 }
 
 bool TVnObjectStyle::IsPropertyStored(const QString& n) const {
-  if (n == QLatin1String("Flat")) return IsFlatStored();
-  if (n == QLatin1String("FlatButtons")) return IsFlatButtonsStored();
-  if (n == QLatin1String("BorderKind")) return IsBorderKindStored();
+  if (n == QLatin1String("Flat"))
+    return IsFlatStored();
+  if (n == QLatin1String("FlatButtons"))
+    return IsFlatButtonsStored();
+  if (n == QLatin1String("BorderKind"))
+    return IsBorderKindStored();
   return MetaStored(this, n);
 }
 
 bool TVnStyle::IsPropertyStored(const QString& n) const {
-  if (n == QLatin1String("ButtonStyle")) return IsButtonStyleStored();
+  if (n == QLatin1String("ButtonStyle"))
+    return IsButtonStyleStored();
   return MetaStored(this, n);
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -61,9 +61,13 @@ public:
   TColor ActiveCaption() const { return m_activeCaption; }
   TColor InactiveCaption() const { return m_inactiveCaption; }
 
-  void SetActiveCondition(TColor c) { Set(m_activeCondition, c, TVnRepaintTarget::ConditionEditors); }
+  void SetActiveCondition(TColor c) {
+    Set(m_activeCondition, c, TVnRepaintTarget::ConditionEditors);
+  }
   void SetConditionText(TColor c) { Set(m_conditionText, c, TVnRepaintTarget::ConditionEditors); }
-  void SetConditionItemText(TColor c) { Set(m_conditionItemText, c, TVnRepaintTarget::ConditionEditors); }
+  void SetConditionItemText(TColor c) {
+    Set(m_conditionItemText, c, TVnRepaintTarget::ConditionEditors);
+  }
   void SetProcClient(TColor c) { Set(m_procClient, c, TVnRepaintTarget::WorkArea); }
   void SetTableClient(TColor c) { Set(m_tableClient, c, TVnRepaintTarget::WorkArea); }
   void SetItemText(TColor c) { Set(m_itemText, c, TVnRepaintTarget::WorkArea); }
@@ -162,7 +166,7 @@ private:
 
   TVnPaintedControl* m_owner;
   TVnButtonStyle m_buttonStyle = vnsFlat;
-  TVnObjectStyle* m_objectStyle;  // owned (QObject child)
+  TVnObjectStyle* m_objectStyle; // owned (QObject child)
 };
 
-}  // namespace vantor
+} // namespace vantor

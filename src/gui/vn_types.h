@@ -40,12 +40,18 @@ public:
   constexpr bool Contains(E e) const { return (m_bits & Bit(e)) != 0; }
   constexpr bool Empty() const { return m_bits == 0; }
   constexpr std::uint8_t Bits() const { return m_bits; }
-  constexpr TVnSet operator+(E e) const { return FromBits(static_cast<std::uint8_t>(m_bits | Bit(e))); }
-  constexpr TVnSet operator-(E e) const { return FromBits(static_cast<std::uint8_t>(m_bits & ~Bit(e))); }
+  constexpr TVnSet operator+(E e) const {
+    return FromBits(static_cast<std::uint8_t>(m_bits | Bit(e)));
+  }
+  constexpr TVnSet operator-(E e) const {
+    return FromBits(static_cast<std::uint8_t>(m_bits & ~Bit(e)));
+  }
   constexpr bool operator==(const TVnSet&) const = default;
 
 private:
-  static constexpr std::uint8_t Bit(E e) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(e)); }
+  static constexpr std::uint8_t Bit(E e) {
+    return static_cast<std::uint8_t>(1u << static_cast<unsigned>(e));
+  }
   std::uint8_t m_bits = 0;
 };
 
@@ -98,7 +104,7 @@ public:
   using EVnError::EVnError;
 };
 
-}  // namespace vantor
+} // namespace vantor
 
 Q_DECLARE_METATYPE(vantor::TVnOptions)
 Q_DECLARE_METATYPE(vantor::TVnVisibleTabs)

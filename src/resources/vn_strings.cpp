@@ -40,7 +40,8 @@ constexpr std::array<const char*, sTextCount> kTexts = {
     QT_TRANSLATE_NOOP("Vantor", "Field index %1 out of range"),
     QT_TRANSLATE_NOOP("Vantor", "Parameter '%1' not found"),
     QT_TRANSLATE_NOOP("Vantor", "Invalid value '%1' for connection parameter %2"),
-    QT_TRANSLATE_NOOP("Vantor", "The Qt SQL driver QMYSQL is not available (Debian package libqt6sql6-mysql)"),
+    QT_TRANSLATE_NOOP(
+        "Vantor", "The Qt SQL driver QMYSQL is not available (Debian package libqt6sql6-mysql)"),
     QT_TRANSLATE_NOOP("Vantor", "The socket path may not contain ';': %1"),
     QT_TRANSLATE_NOOP("Vantor", "The query has no connection"),
     QT_TRANSLATE_NOOP("Vantor", "The query has no SQL statement"),
@@ -48,7 +49,7 @@ constexpr std::array<const char*, sTextCount> kTexts = {
     QT_TRANSLATE_NOOP("Vantor", "Unexpected result handle from the Qt SQL driver: %1"),
 };
 
-}  // namespace
+} // namespace
 
 QString VnText(TVnTextId id) {
   if (id < 0 || id >= sTextCount)
@@ -62,4 +63,4 @@ const char* VnSourceText(TVnTextId id) {
   return kTexts[static_cast<std::size_t>(id)];
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -12,20 +12,20 @@ enum TVnTextId : int {
   sSelection,
   sGroupCriterions,
   sSorting,
-  sInvalidWorkAreaParent,   // "Given parent is not valid for WorkArea!"
-  sInvalidTableParent,      // "Invalid parent for table object!"
-  sTableWithAlias,          // "Table with alias"
-  sAlreadyExist,            // "already exist"
+  sInvalidWorkAreaParent, // "Given parent is not valid for WorkArea!"
+  sInvalidTableParent,    // "Invalid parent for table object!"
+  sTableWithAlias,        // "Table with alias"
+  sAlreadyExist,          // "already exist"
   sInsertPoint,
   sDeletePoint,
   sDeleteLink,
   sProperty,
-  sDeleteLinkQuestion,      // "Do you really want to delete the link between "
+  sDeleteLinkQuestion, // "Do you really want to delete the link between "
   sAnd,
   sAttention,
   sConfirmation,
-  sInvalidIndex,            // "Invalid index = %d "
-  sInvalidLinkTable,        // "Invalid table %s in Link control"
+  sInvalidIndex,     // "Invalid index = %d "
+  sInvalidLinkTable, // "Invalid table %s in Link control"
   // Data access.
   sMissingProvider,
   sServerErrorWithCode,
@@ -55,4 +55,4 @@ QString VnText(TVnTextId id);
 // The untranslated source text, for tests and messages that must match the original wording.
 const char* VnSourceText(TVnTextId id);
 
-}  // namespace vantor
+} // namespace vantor

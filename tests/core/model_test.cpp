@@ -128,7 +128,7 @@ TEST_F(Model, SelectIndicesStayDenseAndInOrder) {
   EXPECT_EQ(SelectOrder(), (std::vector<std::string>{"b@0", "c@1", "d@2"}));
   AddField(t, "e");
   EXPECT_EQ(SelectOrder(), (std::vector<std::string>{"b@0", "c@1", "d@2", "e@3"}));
-  root->TableDefs().Delete(1);  // u with b and d
+  root->TableDefs().Delete(1); // u with b and d
   EXPECT_EQ(SelectOrder(), (std::vector<std::string>{"c@0", "e@1"}));
   EXPECT_EQ(root->TableDefs().FieldCount(), 2);
   EXPECT_EQ(root->TableDefs().FieldBySelectIndex(2), nullptr);
@@ -168,10 +168,10 @@ TEST_F(Model, TableAliasChangeFollowsIntoJoins) {
   u->SetAlias("x");
   EXPECT_EQ(join->RightTable(), "x");
   EXPECT_EQ(u->Name(), "u");
-  t->SetName("orders");  // alias equalled the name: both change
+  t->SetName("orders"); // alias equalled the name: both change
   EXPECT_EQ(t->Alias(), "orders");
   TVnTableDef* v = AddTable("v", "w");
-  v->SetName("vv");  // an alias of its own stays
+  v->SetName("vv"); // an alias of its own stays
   EXPECT_EQ(v->Alias(), "w");
 }
 
@@ -180,7 +180,7 @@ TEST_F(Model, RemovingATableDropsJoinsToItAndItsSortEntries) {
   TVnTableDef* u = AddTable("u");
   AddTable("v");
   AddJoin(t, "a", "u", "b");
-  AddJoin(t, "c", "v", "d");  // d is no select item of v: the join stays all the same
+  AddJoin(t, "c", "v", "d"); // d is no select item of v: the join stays all the same
   root->OrderByItems().Add("u.b");
   root->OrderByItems().Add("t.a");
   root->OrderByItems().Add("ux.c");
@@ -207,7 +207,7 @@ TEST_F(Model, NewCriterionStartsWithTheFirstOperator) {
 struct PrefixCase {
   const char* name;
   std::string prefix;
-  std::string caption;  // '' for none
+  std::string caption; // '' for none
   bool partial;
 };
 
@@ -237,7 +237,8 @@ TEST_F(Model, DefaultOperators) {
   std::string captions;
   for (int i = 0; i < root->Operators().Count(); ++i)
     captions += root->Operators().Items(i)->Caption() + "|";
-  EXPECT_EQ(captions, "=|<>|<|>|<=|>=|LIKE|NOT LIKE|IN|NOT IN|BETWEEN|NOT BETWEEN|IS NULL|IS NOT NULL|");
+  EXPECT_EQ(captions,
+            "=|<>|<|>|<=|>=|LIKE|NOT LIKE|IN|NOT IN|BETWEEN|NOT BETWEEN|IS NULL|IS NOT NULL|");
   const TVnOperator* between = root->Operators().FindByName("BETWEEN");
   ASSERT_NE(between, nullptr);
   EXPECT_EQ(between->Count(), 2);
@@ -336,7 +337,7 @@ TEST_F(Model, ClearEmptiesTheModelButNotDistinct) {
   EXPECT_TRUE(root->Valid());
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -350,11 +351,11 @@ TEST(OutputNames, FreedNumberedNamesAreHandedOutAgain) {
     fields.back()->SetName("id");
   }
   EXPECT_EQ(fields[3]->Alias(), "id3");
-  fields[1]->SetAlias("other");  // frees id1
+  fields[1]->SetAlias("other"); // frees id1
   TVnFieldDef* next = t->Fields().Add();
   next->SetName("id");
   EXPECT_EQ(next->Alias(), "id1");
-  t->Fields().Delete(fields[2]->Index());  // frees id2
+  t->Fields().Delete(fields[2]->Index()); // frees id2
   next = t->Fields().Add();
   next->SetName("id");
   EXPECT_EQ(next->Alias(), "id2");
@@ -402,4 +403,4 @@ TEST(OutputNames, UniqueNamesAreTheFirstFreeOnesUnderChurn) {
   }
 }
 
-}  // namespace
+} // namespace

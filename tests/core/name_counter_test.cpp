@@ -55,7 +55,7 @@ TEST(NameCounter, KeepsLivingNamesWhenRemovedOnesArePackedAway) {
   EXPECT_EQ(counter.Size(), 50u);
   for (int keep = 0; keep < 50; ++keep) {
     const std::string name = "keep" + std::to_string(keep) + padding;
-    EXPECT_FALSE(counter.Remove(name)) << keep;  // two were added
+    EXPECT_FALSE(counter.Remove(name)) << keep; // two were added
     EXPECT_TRUE(counter.Remove(name)) << keep;
   }
   EXPECT_EQ(counter.Size(), 0u);

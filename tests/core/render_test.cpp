@@ -326,14 +326,15 @@ TEST_P(FormatModes, Apply) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormatModes,
-    testing::Values(FormatCase{"AsIs", "Left Outer", qfmAsIs, "Left Outer"},
-                    FormatCase{"Upper", "select", qfmUpperCase, "SELECT"},
-                    FormatCase{"Lower", "SELECT", qfmLowerCase, "select"},
-                    FormatCase{"FirstUpperAfterUnderscore", "DATE_FORMAT", qfmFirstUpper, "Date_Format"},
-                    FormatCase{"FirstUpperWords", "LEFT OUTER", qfmFirstUpper, "Left outer"},
-                    FormatCase{"FirstUpperLeadingBlank", " AND ", qfmFirstUpper, " and "},
-                    FormatCase{"FirstUpperTimestamp", "CURRENT_TIMESTAMP", qfmFirstUpper, "Current_Timestamp"},
-                    FormatCase{"Empty", "", qfmUpperCase, ""}),
+    testing::Values(
+        FormatCase{"AsIs", "Left Outer", qfmAsIs, "Left Outer"},
+        FormatCase{"Upper", "select", qfmUpperCase, "SELECT"},
+        FormatCase{"Lower", "SELECT", qfmLowerCase, "select"},
+        FormatCase{"FirstUpperAfterUnderscore", "DATE_FORMAT", qfmFirstUpper, "Date_Format"},
+        FormatCase{"FirstUpperWords", "LEFT OUTER", qfmFirstUpper, "Left outer"},
+        FormatCase{"FirstUpperLeadingBlank", " AND ", qfmFirstUpper, " and "},
+        FormatCase{"FirstUpperTimestamp", "CURRENT_TIMESTAMP", qfmFirstUpper, "Current_Timestamp"},
+        FormatCase{"Empty", "", qfmUpperCase, ""}),
     [](const testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
 
-}  // namespace
+} // namespace

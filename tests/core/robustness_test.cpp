@@ -305,10 +305,12 @@ struct TRoundTripCase {
   const char* name;
   TDialect dialect;
   const char* text;
-  TVnFormatMode functions = qfmAsIs;  // the letter case of function names
+  TVnFormatMode functions = qfmAsIs; // the letter case of function names
 };
 
-void PrintTo(const TRoundTripCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TRoundTripCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FuzzRoundTrip : public testing::TestWithParam<TRoundTripCase> {};
 
@@ -345,8 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRoundTripCase{"AliasEqualToName", TDialect::MySQL, "SELECT a, COUNT(b) FROM u x, zz zz"},
         // A qualifier in a call's arguments names a table that holds nothing: the one table
         // with items still takes the unqualified item.
-        TRoundTripCase{"QualifierOnlyInArguments", TDialect::MySQL,
-                       "SELECT F(x.a, t.b) AS n, c"},
+        TRoundTripCase{"QualifierOnlyInArguments", TDialect::MySQL, "SELECT F(x.a, t.b) AS n, c"},
         TRoundTripCase{"QualifierOnlyInArgumentsFrom", TDialect::MySQL,
                        "SELECT F(x.a, t.b) AS n, c FROM t"},
         // Two sort entries written the same way are one entry: a.b.c is written "a.b"."c".

@@ -51,7 +51,7 @@ private:
   // Names the dialect reads back: plain identifiers that are no words of either dialect, and,
   // with quoting on, anything without a dot.
   std::string Name(const char* prefix) {
-    static const std::vector<std::string> odd = {"select", "from", "a b", "we`ird", "1st",
+    static const std::vector<std::string> odd = {"select",      "from",  "a b", "we`ird", "1st",
                                                  "caf\xc3\xa9", "order", "x-y", "count"};
     if (m_setting.quote && Chance(25))
       return Pick(odd) + (Chance(50) ? std::to_string(Below(3)) : "");
@@ -60,8 +60,8 @@ private:
 
   std::string StringValue() {
     static const std::vector<std::string> values = {
-        "it's", "C:\\temp\\it's", "a\"b", "", "tab\there", "100%", "two\r\nlines", "caf\xc3\xa9",
-        "`q`", "''", "\\", "x"};
+        "it's",         "C:\\temp\\it's", "a\"b", "",   "tab\there", "100%",
+        "two\r\nlines", "caf\xc3\xa9",    "`q`",  "''", "\\",        "x"};
     return Pick(values);
   }
 
@@ -150,7 +150,7 @@ private:
           item->SetName(Chance(50) ? "NOW" : "CURRENT_TIMESTAMP");
           item->SetKind(fkFunction);
         } else {
-          item->SetName("myfn");  // a call the dialect does not know
+          item->SetName("myfn"); // a call the dialect does not know
           item->SetKind(fkField);
           item->Args().Add()->SetName("1");
           item->Args().Items(0)->SetKind(fkInteger);
@@ -164,7 +164,7 @@ private:
         item->SetKind(fkExpression);
         break;
       case 4:
-        item->SetKind(fkField);  // all fields of the table
+        item->SetKind(fkField); // all fields of the table
         break;
       default:
         item->SetName(Name("f"));
@@ -297,16 +297,17 @@ TEST_P(RoundTrip, RandomModelsRenderTheSameTextAfterParsing) {
     }
     if (again != text) {
       ++failures;
-      ADD_FAILURE() << "seed " << seed << "\n--- rendered:\n" << text << "\n--- read back:\n" << again;
+      ADD_FAILURE() << "seed " << seed << "\n--- rendered:\n"
+                    << text << "\n--- read back:\n"
+                    << again;
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialects, RoundTrip,
-                         testing::Combine(testing::Bool(), testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(Dialects, RoundTrip, testing::Combine(testing::Bool(), testing::Bool()),
                          [](const testing::TestParamInfo<std::tuple<bool, bool>>& info) {
                            return std::string(std::get<0>(info.param) ? "MySQL" : "Generic") +
                                   (std::get<1>(info.param) ? "Quoted" : "Plain");
                          });
 
-}  // namespace
+} // namespace

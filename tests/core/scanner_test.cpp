@@ -55,29 +55,57 @@ const Token kEnd{"", tkEnd};
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScannerTokens,
     testing::Values(
-        TokenCase{"KeywordAndIdentifier", "SELECT  a", {{"SELECT", tkKeyword}, {"a", tkIdentifier}, kEnd}},
-        TokenCase{"GreaterOrEqual", "a>=b", {{"a", tkIdentifier}, {">=", tkCompare}, {"b", tkIdentifier}, kEnd}},
-        TokenCase{"NotEqual", "a<>b", {{"a", tkIdentifier}, {"<>", tkCompare}, {"b", tkIdentifier}, kEnd}},
-        TokenCase{"EqualsMinus", "x=-1",
-                  {{"x", tkIdentifier}, {"=", tkCompare}, {"-", tkOperator}, {"1", tkInteger}, kEnd}},
+        TokenCase{"KeywordAndIdentifier",
+                  "SELECT  a",
+                  {{"SELECT", tkKeyword}, {"a", tkIdentifier}, kEnd}},
+        TokenCase{"GreaterOrEqual",
+                  "a>=b",
+                  {{"a", tkIdentifier}, {">=", tkCompare}, {"b", tkIdentifier}, kEnd}},
+        TokenCase{"NotEqual",
+                  "a<>b",
+                  {{"a", tkIdentifier}, {"<>", tkCompare}, {"b", tkIdentifier}, kEnd}},
+        TokenCase{
+            "EqualsMinus",
+            "x=-1",
+            {{"x", tkIdentifier}, {"=", tkCompare}, {"-", tkOperator}, {"1", tkInteger}, kEnd}},
         TokenCase{"Float", "1.5", {{"1.5", tkFloat}, kEnd}},
-        TokenCase{"FloatAfterDot", "1.5.2", {{"1", tkInteger}, {".", tkDelimiter}, {"5.2", tkFloat}, kEnd}},
-        TokenCase{"QualifiedName", "t.col", {{"t", tkIdentifier}, {".", tkDelimiter}, {"col", tkIdentifier}, kEnd}},
+        TokenCase{"FloatAfterDot",
+                  "1.5.2",
+                  {{"1", tkInteger}, {".", tkDelimiter}, {"5.2", tkFloat}, kEnd}},
+        TokenCase{"QualifiedName",
+                  "t.col",
+                  {{"t", tkIdentifier}, {".", tkDelimiter}, {"col", tkIdentifier}, kEnd}},
         TokenCase{"DoubledQuoteStaysDoubled", "'it''s'", {{"it''s", tkQuotedName}, kEnd}},
         TokenCase{"EmptyQuotedText", "''", {{"", tkQuotedName}, kEnd}},
-        TokenCase{"EmptyQuotedTextThenWord", "'' a", {{"", tkQuotedName}, {"a", tkIdentifier}, kEnd}},
+        TokenCase{
+            "EmptyQuotedTextThenWord", "'' a", {{"", tkQuotedName}, {"a", tkIdentifier}, kEnd}},
         TokenCase{"Semicolon", "a;", {{"a", tkIdentifier}, {";", tkEnd}}},
         TokenCase{"OnlyBlanks", "  \r\n \t", {kEnd}},
-        TokenCase{"LoneCarriageReturn", "x\ry", {{"x", tkIdentifier}, {"\r", tkDelimiter}, {"y", tkIdentifier}, kEnd}},
+        TokenCase{"LoneCarriageReturn",
+                  "x\ry",
+                  {{"x", tkIdentifier}, {"\r", tkDelimiter}, {"y", tkIdentifier}, kEnd}},
         TokenCase{"LoneLineFeedIsPartOfWord", "x\ny", {{"x\ny", tkOther}, kEnd}},
-        TokenCase{"UnderscoreAndDigitStart", "_name 1abc", {{"_name", tkOther}, {"1abc", tkOther}, kEnd}},
-        TokenCase{"FunctionBeforeKeyword", "count From", {{"count", tkFunction}, {"From", tkKeyword}, kEnd}},
-        TokenCase{"NoComments", "--/*", {{"-", tkOperator}, {"-", tkOperator}, {"/", tkOperator}, {"*", tkOperator}, kEnd}},
-        TokenCase{"QuotedOperatorStaysText", "'+' ';'", {{"+", tkQuotedName}, {";", tkQuotedName}, kEnd}},
+        TokenCase{
+            "UnderscoreAndDigitStart", "_name 1abc", {{"_name", tkOther}, {"1abc", tkOther}, kEnd}},
+        TokenCase{"FunctionBeforeKeyword",
+                  "count From",
+                  {{"count", tkFunction}, {"From", tkKeyword}, kEnd}},
+        TokenCase{
+            "NoComments",
+            "--/*",
+            {{"-", tkOperator}, {"-", tkOperator}, {"/", tkOperator}, {"*", tkOperator}, kEnd}},
+        TokenCase{
+            "QuotedOperatorStaysText", "'+' ';'", {{"+", tkQuotedName}, {";", tkQuotedName}, kEnd}},
         TokenCase{"QuoteEndsWord", "ab'c'", {{"ab", tkIdentifier}, {"c", tkQuotedName}, kEnd}},
-        TokenCase{"BracketsAndComma", "f(a,b)",
-                  {{"f", tkIdentifier}, {"(", tkDelimiter}, {"a", tkIdentifier}, {",", tkDelimiter},
-                   {"b", tkIdentifier}, {")", tkDelimiter}, kEnd}},
+        TokenCase{"BracketsAndComma",
+                  "f(a,b)",
+                  {{"f", tkIdentifier},
+                   {"(", tkDelimiter},
+                   {"a", tkIdentifier},
+                   {",", tkDelimiter},
+                   {"b", tkIdentifier},
+                   {")", tkDelimiter},
+                   kEnd}},
         TokenCase{"NonAsciiBytesFormAWord", "caf\xc3\xa9", {{"caf\xc3\xa9", tkOther}, kEnd}}),
     [](const testing::TestParamInfo<TokenCase>& info) { return info.param.name; });
 
@@ -120,7 +148,7 @@ TEST(Scanner, UnterminatedStringIsRaisedWhereTheContentsStart) {
 
 TEST(Scanner, PeekLeavesTheWholeStateAsItWas) {
   auto scanner = ScannerFor("a ( '' b");
-  scanner->NextToken();  // (
+  scanner->NextToken(); // (
   const int pos = scanner->Pos();
   const int column = scanner->LinePos();
   EXPECT_EQ(scanner->Peek(), "");
@@ -181,7 +209,7 @@ TEST(Scanner, SetPositionFarBackReplaysFromTheStart) {
   auto scanner = ScannerFor(text);
   while (scanner->Kind() != tkEnd)
     scanner->NextToken();
-  scanner->SetPosition(3);  // just after "(a"
+  scanner->SetPosition(3); // just after "(a"
   EXPECT_EQ(scanner->LineNo(), 1);
   EXPECT_EQ(scanner->LinePos(), 3);
   EXPECT_EQ(scanner->ParenDepth(), 1);
@@ -256,10 +284,11 @@ TEST(Scanner, ReplacedWordListsStaySearchable) {
 }
 
 TEST(ParserError, MessagesByCode) {
-  EXPECT_STREQ(EVnParserError(1, "AS", 1, 17).what(), "Invalid token 'AS' at position 17 of line 1.");
+  EXPECT_STREQ(EVnParserError(1, "AS", 1, 17).what(),
+               "Invalid token 'AS' at position 17 of line 1.");
   EXPECT_STREQ(EVnParserError(2, "", 3, 1).what(), "Unexpected end of statement.");
   EXPECT_STREQ(EVnParserError(3, "x", 1, 1).what(), "Unterminated string.");
   EXPECT_STREQ(EVnParserError(9, "x", 1, 1).what(), "Unknown error (#9).");
 }
 
-}  // namespace
+} // namespace

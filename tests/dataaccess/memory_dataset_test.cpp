@@ -2,8 +2,8 @@
 #include "dataaccess/database_error.h"
 #include "dataaccess/dataset_model.h"
 #include "dataaccess/memory_dataset.h"
-#include "dataaccess/params.h"
 #include "dataaccess/name_value_list.h"
+#include "dataaccess/params.h"
 #include "dataaccess/type_mapping.h"
 
 #include <QDate>

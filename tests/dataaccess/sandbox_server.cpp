@@ -63,4 +63,4 @@ ScratchDatabase::~ScratchDatabase() {
   }
 }
 
-}  // namespace vantor
+} // namespace vantor

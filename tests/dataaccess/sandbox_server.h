@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dataaccess/sql_connection.h"
 #include "dataaccess/name_value_list.h"
+#include "dataaccess/sql_connection.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -44,4 +44,4 @@ private:
   QString m_name;
 };
 
-}  // namespace vantor
+} // namespace vantor

@@ -44,7 +44,9 @@ public:
   QStringList messages;
 };
 
-bool ServerReachable() { return !qEnvironmentVariableIsEmpty("MYSQL_UNIX_PORT"); }
+bool ServerReachable() {
+  return !qEnvironmentVariableIsEmpty("MYSQL_UNIX_PORT");
+}
 
 // Answers the next modal dialog: sets the edits named in fields, then presses the button.
 void AnswerNextDialog(const QMap<QString, QString>& fields, const QString& button) {
@@ -60,7 +62,7 @@ void AnswerNextDialog(const QMap<QString, QString>& fields, const QString& butto
   });
 }
 
-}  // namespace
+} // namespace
 
 class DemoTest : public QObject {
   Q_OBJECT
@@ -94,7 +96,8 @@ private slots:
     f.window.mmSQL->document()->setModified(true);
     f.window.Pages->setCurrentIndex(TfmMain::pgBuilder);
     QCOMPARE(f.window.Pages->currentIndex(), int(TfmMain::pgSQL));
-    QCOMPARE(f.messages, QStringList{QStringLiteral("Invalid token 'AS' at position 11 of line 2.")});
+    QCOMPARE(f.messages,
+             QStringList{QStringLiteral("Invalid token 'AS' at position 11 of line 2.")});
     QCOMPARE(f.window.mmSQL->textCursor().selectedText(), QStringLiteral("AS"));
 
     f.window.mmSQL->setPlainText(QStringLiteral("SELECT title\nFROM film f"));
@@ -111,7 +114,7 @@ private slots:
     f.Connect();
     f.window.DropTable(QStringLiteral("actor"), 0, 0);
     QCOMPARE(f.window.Vantor->TableList()->Count(), 1);
-    f.window.Execute();  // from "Builder"
+    f.window.Execute(); // from "Builder"
     QCOMPARE(f.window.Pages->currentIndex(), int(TfmMain::pgResult));
     QVERIFY(f.window.Pages->isTabVisible(TfmMain::pgResult));
     QCOMPARE(f.window.ClientDataSet->RecordCount(), 200);
@@ -119,7 +122,7 @@ private slots:
     f.window.Pages->setCurrentIndex(TfmMain::pgSQL);
     f.window.mmSQL->setPlainText(QStringLiteral("SELECT title\nFROM film\nLIMIT 7"));
     f.window.mmSQL->document()->setModified(true);
-    f.window.Execute();  // from "SQL"
+    f.window.Execute(); // from "SQL"
     QCOMPARE(f.window.Pages->currentIndex(), int(TfmMain::pgResult));
     QCOMPARE(f.window.ClientDataSet->RecordCount(), 7);
     QVERIFY(f.window.Vantor->GetSQL().contains(QStringLiteral("LIMIT 7")));
@@ -146,8 +149,10 @@ private slots:
     QTest::addColumn<QString>("probe");
     QTest::newRow("keyword quoted") << "order" << true << "SELECT * FROM `order` WHERE 0 = 1";
     QTest::newRow("keyword bare") << "order" << false << "SELECT * FROM order WHERE 0 = 1";
-    QTest::newRow("back quote doubled") << "we`ird" << true << "SELECT * FROM `we``ird` WHERE 0 = 1";
-    QTest::newRow("other schema") << "mysql.user" << true << "SELECT * FROM `mysql`.`user` WHERE 0 = 1";
+    QTest::newRow("back quote doubled")
+        << "we`ird" << true << "SELECT * FROM `we``ird` WHERE 0 = 1";
+    QTest::newRow("other schema") << "mysql.user" << true
+                                  << "SELECT * FROM `mysql`.`user` WHERE 0 = 1";
   }
 
   void fieldProbeQuotesAsAsked() {
@@ -162,9 +167,10 @@ private slots:
   void tableWithABackQuoteInItsName() {
     TWindowFixture f;
     f.Connect();
-    f.window.SQLConnection->ExecuteDirect(QStringLiteral("CREATE DATABASE IF NOT EXISTS vantor_demo_test"));
     f.window.SQLConnection->ExecuteDirect(
-        QStringLiteral("CREATE TABLE IF NOT EXISTS vantor_demo_test.`we``ird` (id INT, `na``me` TEXT)"));
+        QStringLiteral("CREATE DATABASE IF NOT EXISTS vantor_demo_test"));
+    f.window.SQLConnection->ExecuteDirect(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS vantor_demo_test.`we``ird` (id INT, `na``me` TEXT)"));
     f.window.Disconnect();
     f.Connect(QStringLiteral("vantor_demo_test"));
     f.window.DropTable(QStringLiteral("we`ird"), 0, 0);
@@ -188,7 +194,8 @@ private slots:
 
     // OK while connected reconnects with the new values; a failure keeps them and raises.
     AnswerNextDialog({{"edDBName", "no_such_database"}}, "buOk");
-    QVERIFY_THROWS_EXCEPTION(std::exception, ShowConnectDialog(f.window.SQLConnection.get(), &f.window));
+    QVERIFY_THROWS_EXCEPTION(std::exception,
+                             ShowConnectDialog(f.window.SQLConnection.get(), &f.window));
     QCOMPARE(params.Value(QStringLiteral("Database")), QStringLiteral("no_such_database"));
     QVERIFY(!ShowConnectDialog(nullptr));
   }
@@ -204,7 +211,7 @@ private slots:
     file.write(text);
     file.close();
     f.window.LoadFromFile(in);
-    QVERIFY(!f.window.mmSQL->document()->isModified());  // loaded on "Builder"
+    QVERIFY(!f.window.mmSQL->document()->isModified()); // loaded on "Builder"
     f.window.SaveToFile(out);
     QFile saved(out);
     QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -236,4 +243,3 @@ private slots:
 
 QTEST_MAIN(DemoTest)
 #include "demo_test.moc"
-

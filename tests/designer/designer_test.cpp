@@ -3,9 +3,9 @@
 #include "core/mysql_parser.h"
 #include "dataaccess/memory_dataset.h"
 #include "designer/vantor.h"
-#include "diagram/vn_work_area.h"
 #include "diagram/vn_links.h"
 #include "diagram/vn_table.h"
+#include "diagram/vn_work_area.h"
 #include "editors/vn_select_order.h"
 #include "editors/vn_where_panel.h"
 #include "gui/vn_message_box.h"
@@ -47,9 +47,11 @@ TFields Fields(std::initializer_list<const char*> names, TFieldType type = ftInt
   return f;
 }
 
-int SelectCount(TCustomVantor& d) { return d.Parser()->TableDefs().FieldCount(); }
+int SelectCount(TCustomVantor& d) {
+  return d.Parser()->TableDefs().FieldCount();
+}
 
-}  // namespace
+} // namespace
 
 class DesignerTest : public QObject {
   Q_OBJECT
@@ -109,7 +111,7 @@ private slots:
     const QString sql = d.GetSQL();
     QVERIFY2(!sql.contains("nothere"), qPrintable(sql));
     QVERIFY2(sql.contains("t.x"), qPrintable(sql));
-    QVERIFY2(sql.contains("t.*"), qPrintable(sql));  // "all fields" is not a missing field
+    QVERIFY2(sql.contains("t.*"), qPrintable(sql)); // "all fields" is not a missing field
   }
 
   void joinsBecomeLinks() {
@@ -132,7 +134,8 @@ private slots:
     QVERIFY(bc);
     QVERIFY(!reversed);
     QCOMPARE(bc->Kind, jkLeftOuter);
-    QVERIFY(wa->LinkExists(wa->FindTable("a"), wa->FindTable("b"), wa->FindTable("a")->FindItem("id"),
+    QVERIFY(wa->LinkExists(wa->FindTable("a"), wa->FindTable("b"),
+                           wa->FindTable("a")->FindItem("id"),
                            wa->FindTable("b")->FindItem("a_id")));
     QCOMPARE(d.GetSQL(), expected);
   }
@@ -145,7 +148,7 @@ private slots:
     QCOMPARE(SelectCount(d), 1);
     w->FindItem("y")->SetChecked(true);
     QCOMPARE(SelectCount(d), 2);
-    w->FindItem("y")->SetChecked(true);  // already there: nothing added
+    w->FindItem("y")->SetChecked(true); // already there: nothing added
     QCOMPARE(SelectCount(d), 2);
     w->FindItem("y")->SetChecked(false);
     QCOMPARE(SelectCount(d), 1);
@@ -156,7 +159,10 @@ private slots:
     QCOMPARE(w->CheckState(), 1);
     int fired = 0;
     auto old = d.WorkArea()->OnFieldCheck;
-    d.WorkArea()->OnFieldCheck = [&](TVnTable* t, TVnListItem* i) { ++fired; old(t, i); };
+    d.WorkArea()->OnFieldCheck = [&](TVnTable* t, TVnListItem* i) {
+      ++fired;
+      old(t, i);
+    };
     w->SetAllChecked(2);
     QCOMPARE(fired, 3);
     QCOMPARE(SelectCount(d), 3);
@@ -307,7 +313,7 @@ private slots:
     QCOMPARE(t1->RefName(), QString("t1"));
     QCOMPARE(t2->RefName(), QString("t2"));
     QCOMPARE(t1->Alias(), QString("t1"));
-    QCOMPARE(wa->TableAt(0), t2);  // the newest in front, selected
+    QCOMPARE(wa->TableAt(0), t2); // the newest in front, selected
     QVERIFY(t2->Selected());
     QVERIFY(!t1->Selected());
     QCOMPARE(wa->ActiveObject, t2);
@@ -333,11 +339,11 @@ private slots:
     TVnTable* a = wa->AddTable("a", m_supplier->Get("a"));
     TVnTable* b = wa->AddTable("b", m_supplier->Get("b"));
     TVnLink* l1 = wa->AddLink(a, b, a->FindItem("id"), b->FindItem("a_id"));
-    TVnLink* l2 = wa->AddLink(b, a, b->FindItem("id"), a->FindItem("id"));  // against the join
+    TVnLink* l2 = wa->AddLink(b, a, b->FindItem("id"), a->FindItem("id")); // against the join
     QVERIFY(l1 && l2);
     QCOMPARE(int(wa->Joins().size()), 1);
     QCOMPARE(l1->Join(), l2->Join());
-    QCOMPARE(l2->LeftItem(), a->FindItem("id"));  // in the join's orientation
+    QCOMPARE(l2->LeftItem(), a->FindItem("id")); // in the join's orientation
     TVnTableDef* da = d.Parser()->TableDefs().FindByAlias("a");
     QCOMPARE(da->Joins().Count(), 2);
     wa->RemoveLink(l1, 0, true);
@@ -368,7 +374,7 @@ private slots:
                       d.Parser()->TableDefs().FindByAlias("b")->Joins().Count();
     QCOMPARE(total, 2);
     wa->PostDeleteLink(l);
-    QCOMPARE(int(wa->Links().size()), 2);  // posted: still there
+    QCOMPARE(int(wa->Links().size()), 2); // posted: still there
     QCoreApplication::processEvents();
     QCOMPARE(int(wa->Links().size()), 1);
     QCOMPARE(d.Parser()->TableDefs().FindByAlias("a")->Joins().Count() +
@@ -516,7 +522,8 @@ private slots:
     int area = 0;
     for (const QRect& part : r)
       area += part.width() * part.height();
-    QVERIFY2(area * 4 < wa->viewport()->width() * wa->viewport()->height(), qPrintable(QString::number(area)));
+    QVERIFY2(area * 4 < wa->viewport()->width() * wa->viewport()->height(),
+             qPrintable(QString::number(area)));
   }
 
   // The picture is the behaviour: a table drawn in place with its caption and its rows.
@@ -545,7 +552,10 @@ private slots:
     };
     QVERIFY(darkPixels(g.CaptionTextRect()) > 10);
     // Checked rows show the tick; the unchecked one an empty box.
-    auto glyph = [&](int i) { QRect r = g.RowRect(i); return QRect(r.left() + 3, r.top() + 4, 10, 10); };
+    auto glyph = [&](int i) {
+      QRect r = g.RowRect(i);
+      return QRect(r.left() + 3, r.top() + 4, 10, 10);
+    };
     QVERIFY(darkPixels(glyph(0)) > 3);
     QCOMPARE(darkPixels(glyph(1)), 0);
     QVERIFY(darkPixels(glyph(2)) > 3);
@@ -559,7 +569,8 @@ private slots:
     QPainter p(&direct);
     wa->PaintDiagram(p, QRegion(direct.rect()));
     p.end();
-    QCOMPARE(direct.convertToFormat(QImage::Format_RGB32), img.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(direct.convertToFormat(QImage::Format_RGB32),
+             img.convertToFormat(QImage::Format_RGB32));
   }
 
 private:

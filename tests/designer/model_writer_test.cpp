@@ -40,7 +40,7 @@ TEST_F(ModelWriterTest, TablesAndChecksWriteFromAndTheSelectList) {
   writer.AddTable("language", "language");
   writer.SetFieldChecked("f", "title", true);
   writer.SetFieldChecked("language", "name", true);
-  writer.SetFieldChecked("f", "title", true);  // a second check adds nothing
+  writer.SetFieldChecked("f", "title", true); // a second check adds nothing
   EXPECT_EQ(Sql(), "SELECT `f`.`title`, `language`.`name` FROM `film` `f`, `language`");
 
   writer.SetFieldChecked("f", "title", false);
@@ -84,7 +84,8 @@ TEST_F(ModelWriterTest, GridRowsWriteFieldsAggregatesAndOutputNames) {
 
   writer.SelectRowChanging("f.title", "MAX", "name");
   writer.RenameOutput("f.film_id", "films", "n");
-  EXPECT_EQ(Sql(), "SELECT MAX(`f`.`title`) AS `name`, COUNT(`f`.`film_id`) AS `n` FROM `film` `f`");
+  EXPECT_EQ(Sql(),
+            "SELECT MAX(`f`.`title`) AS `name`, COUNT(`f`.`film_id`) AS `n` FROM `film` `f`");
 
   writer.SelectRowDeleted("f.title", "name");
   EXPECT_EQ(Sql(), "SELECT COUNT(`f`.`film_id`) AS `n` FROM `film` `f`");
@@ -96,4 +97,4 @@ TEST_F(ModelWriterTest, DropFieldsKeepsWhatTheTableHasAndStars) {
   EXPECT_EQ(Sql(), "SELECT `f`.`title`, `f`.* FROM `film` `f`");
 }
 
-}  // namespace
+} // namespace

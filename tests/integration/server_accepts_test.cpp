@@ -293,7 +293,7 @@ const TModelCase kModelCases[] = {
        root.MySQLOptions().SetFilter(myfoAll);
        root.MySQLOptions().SetLimitRows(3);
      }},
-    {"HostExampleReadBack",  // the statement of the embedding example, parsed and rendered
+    {"HostExampleReadBack", // the statement of the embedding example, parsed and rendered
      [](TVnMySelectParser& root) { root.SetSQL("SELECT f.title FROM film f"); }},
     {"NamesThatAreKeywordsOrHoldBlanks",
      [](TVnMySelectParser& root) {
