@@ -8,8 +8,13 @@ include(CMakePackageConfigHelpers)
 
 set(_vantor_export_targets vantor_core)
 set_target_properties(vantor_core PROPERTIES EXPORT_NAME Core)
+# Only the public headers: those a host's includes reach. The core's rendering and text
+# helpers and its message texts stay inside the library.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/core/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vantor/core
-        FILES_MATCHING PATTERN "*.h")
+        FILES_MATCHING PATTERN "*.h"
+        PATTERN "from_rendering.h" EXCLUDE
+        PATTERN "messages.h" EXCLUDE
+        PATTERN "text_utils.h" EXCLUDE)
 
 if(TARGET vantor_resources)
   list(APPEND _vantor_export_targets vantor_resources)

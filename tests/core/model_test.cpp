@@ -1,5 +1,6 @@
 #include "core/errors.h"
 #include "core/select_parser.h"
+#include "model_builders.h"
 
 #include <gtest/gtest.h>
 
@@ -18,27 +19,7 @@ protected:
   std::unique_ptr<TVnSelectParser> root = NewParser<TVnSelectParser>();
 
   TVnTableDef* AddTable(const std::string& name, const std::string& alias = "") {
-    TVnTableDef* table = root->TableDefs().Add();
-    table->SetName(name);
-    if (!alias.empty())
-      table->SetAlias(alias);
-    return table;
-  }
-
-  static TVnFieldDef* AddField(TVnTableDef* table, const std::string& name) {
-    TVnFieldDef* field = table->Fields().Add();
-    field->SetName(name);
-    field->SetKind(fkField);
-    return field;
-  }
-
-  static TVnJoinDef* AddJoin(TVnTableDef* left, const std::string& leftField,
-                             const std::string& rightTable, const std::string& rightField) {
-    TVnJoinDef* join = left->Joins().Add();
-    join->SetLeftField(leftField);
-    join->SetRightTable(rightTable);
-    join->SetRightField(rightField);
-    return join;
+    return vantor::AddTable(*root, name, alias);
   }
 
   // The select list as "name@index" in select order.
@@ -56,9 +37,9 @@ protected:
 TEST_F(Model, NewItemsGetFreeOutputNames) {
   TVnTableDef* t = AddTable("t");
   TVnTableDef* u = AddTable("u");
-  EXPECT_EQ(AddField(t, "id")->Alias(), "id");
-  EXPECT_EQ(AddField(u, "id")->Alias(), "id1");
-  EXPECT_EQ(AddField(t, "id")->Alias(), "id2");
+  EXPECT_EQ(AddItem(t, "id")->Alias(), "id");
+  EXPECT_EQ(AddItem(u, "id")->Alias(), "id1");
+  EXPECT_EQ(AddItem(t, "id")->Alias(), "id2");
   TVnFieldDef* count = t->Fields().Add();
   count->SetName("COUNT");
   count->SetKind(fkFunction);
@@ -69,7 +50,7 @@ TEST_F(Model, NewItemsGetFreeOutputNames) {
 }
 
 TEST_F(Model, SetKindKeepsAnAliasOfTheUsersOwn) {
-  TVnFieldDef* field = AddField(AddTable("t"), "a");
+  TVnFieldDef* field = AddItem(AddTable("t"), "a");
   field->SetAlias("total");
   field->SetKind(fkFunction);
   EXPECT_EQ(field->Alias(), "total");
@@ -119,14 +100,14 @@ TEST_F(Model, EndUpdateMakesAliasesUnique) {
 TEST_F(Model, SelectIndicesStayDenseAndInOrder) {
   TVnTableDef* t = AddTable("t");
   TVnTableDef* u = AddTable("u");
-  AddField(t, "a");
-  AddField(u, "b");
-  AddField(t, "c");
-  AddField(u, "d");
+  AddItem(t, "a");
+  AddItem(u, "b");
+  AddItem(t, "c");
+  AddItem(u, "d");
   EXPECT_EQ(SelectOrder(), (std::vector<std::string>{"a@0", "b@1", "c@2", "d@3"}));
   t->Fields().Delete(0);
   EXPECT_EQ(SelectOrder(), (std::vector<std::string>{"b@0", "c@1", "d@2"}));
-  AddField(t, "e");
+  AddItem(t, "e");
   EXPECT_EQ(SelectOrder(), (std::vector<std::string>{"b@0", "c@1", "d@2", "e@3"}));
   root->TableDefs().Delete(1); // u with b and d
   EXPECT_EQ(SelectOrder(), (std::vector<std::string>{"c@0", "e@1"}));
@@ -136,8 +117,8 @@ TEST_F(Model, SelectIndicesStayDenseAndInOrder) {
 
 TEST_F(Model, SelectIndexCanBeRearranged) {
   TVnTableDef* t = AddTable("t");
-  TVnFieldDef* a = AddField(t, "a");
-  TVnFieldDef* b = AddField(t, "b");
+  TVnFieldDef* a = AddItem(t, "a");
+  TVnFieldDef* b = AddItem(t, "b");
   a->SetSelectIndex(1);
   b->SetSelectIndex(0);
   EXPECT_EQ(SelectOrder(), (std::vector<std::string>{"b@0", "a@1"}));
@@ -154,11 +135,11 @@ TEST_F(Model, ListsOutsideATableNumberTheirOwnItems) {
 
 TEST_F(Model, OutputNamesFreedByRemovalAreReused) {
   TVnTableDef* t = AddTable("t");
-  AddField(t, "a");
+  AddItem(t, "a");
   EXPECT_TRUE(root->TableDefs().AliasExists("a"));
   t->Fields().Clear();
   EXPECT_FALSE(root->TableDefs().AliasExists("a"));
-  EXPECT_EQ(AddField(t, "a")->Alias(), "a");
+  EXPECT_EQ(AddItem(t, "a")->Alias(), "a");
 }
 
 TEST_F(Model, TableAliasChangeFollowsIntoJoins) {
@@ -287,7 +268,7 @@ TEST_F(Model, AssignCopiesDeeply) {
 
 TEST_F(Model, AssignFromAnIncompatibleClassRaisesAndKeepsTheTarget) {
   TVnTableDef* t = AddTable("t");
-  AddField(t, "a");
+  AddItem(t, "a");
   TVnJoinDef join;
   EXPECT_THROW(t->Assign(join), EVnAssignError);
   TVnJoinDefs joins(nullptr);
@@ -324,7 +305,7 @@ TEST_F(Model, CollectionsMoveItemsAndRenumber) {
 }
 
 TEST_F(Model, ClearEmptiesTheModelButNotDistinct) {
-  AddField(AddTable("t"), "a");
+  AddItem(AddTable("t"), "a");
   root->WhereItems().Add();
   root->OrderByItems().Add("a");
   root->SetDistinct(true);

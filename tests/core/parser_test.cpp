@@ -2,6 +2,8 @@
 #include "core/mysql_parser.h"
 #include "core/mysql_scanner.h"
 
+#include "model_builders.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,18 +11,6 @@
 using namespace vantor;
 
 namespace {
-
-enum class Dialect { Generic, MySQL };
-
-std::unique_ptr<TVnSelectParser> NewRoot(Dialect dialect, bool quote = false) {
-  std::unique_ptr<TVnSelectParser> root;
-  if (dialect == Dialect::MySQL)
-    root = NewParser<TVnMySelectParser>();
-  else
-    root = NewParser<TVnSelectParser>();
-  root->Scanner().SetQuoteIdentifiers(quote);
-  return root;
-}
 
 // Lines joined by CR LF, each ended by one (the last too, unless it is a LIMIT line).
 std::string Lines(std::initializer_list<const char*> lines) {
@@ -35,7 +25,7 @@ std::string Lines(std::initializer_list<const char*> lines) {
 
 struct RenderCase {
   const char* name;
-  Dialect dialect;
+  TDialect dialect;
   bool quote;
   std::string sql;
   std::string rendered;
@@ -59,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ParseAndRender,
     testing::Values(
         RenderCase{
-            "OrdersExample", Dialect::Generic, false,
+            "OrdersExample", TDialect::Generic, false,
             "SELECT o.id, c.name, COUNT(o.id) AS cnt FROM orders o LEFT OUTER JOIN customers "
             "c ON (o.cust_id = c.id) WHERE (o.total > 100) GROUP BY o.id, c.name ORDER BY "
             "c.name DESC",
@@ -67,77 +57,77 @@ INSTANTIATE_TEST_SUITE_P(
                    "  LEFT OUTER JOIN customers c ON (o.cust_id = c.id)", "WHERE",
                    "  (o.total > 100)", "GROUP BY", "  o.id,", "  c.name", "ORDER BY",
                    "  c.name DESC"})},
-        RenderCase{"StarFromTable", Dialect::Generic, false, "SELECT * FROM t",
+        RenderCase{"StarFromTable", TDialect::Generic, false, "SELECT * FROM t",
                    Lines({"SELECT *", "FROM", "  t"})},
-        RenderCase{"StarOfOneTable", Dialect::MySQL, true, "select t.*, u.a from t, u",
+        RenderCase{"StarOfOneTable", TDialect::MySQL, true, "select t.*, u.a from t, u",
                    Lines({"SELECT ", "  `t`.*,", "  `u`.`a`", "FROM", "  `t`,", "  `u`"})},
-        RenderCase{"UnqualifiedItemBeforeAnyTable", Dialect::Generic, false, "SELECT a, t.b FROM t",
-                   Lines({"SELECT ", "  a,", "  t.b", "FROM", "  t"})},
-        RenderCase{"FromOrderWins", Dialect::MySQL, false, "SELECT b.x, a.y FROM a, b",
+        RenderCase{"UnqualifiedItemBeforeAnyTable", TDialect::Generic, false,
+                   "SELECT a, t.b FROM t", Lines({"SELECT ", "  a,", "  t.b", "FROM", "  t"})},
+        RenderCase{"FromOrderWins", TDialect::MySQL, false, "SELECT b.x, a.y FROM a, b",
                    Lines({"SELECT ", "  b.x,", "  a.y", "FROM", "  a,", "  b"})},
         RenderCase{
-            "JoinWrittenBackwards", Dialect::MySQL, false,
+            "JoinWrittenBackwards", TDialect::MySQL, false,
             "SELECT a.x FROM a LEFT JOIN b ON b.k < a.k",
             Lines({"SELECT ", "  a.x", "FROM", "  b ", "  RIGHT OUTER JOIN a ON (b.k < a.k)"})},
-        RenderCase{"JoinBothWays", Dialect::MySQL, false,
+        RenderCase{"JoinBothWays", TDialect::MySQL, false,
                    "SELECT * FROM t1 INNER JOIN t2 ON (t1.a = t2.b) AND (t2.c = t1.d), t3",
                    Lines({"SELECT *", "FROM", "  t1 ", "  INNER JOIN t2 ON (t1.a = t2.b) ",
                           "  AND (t2.c = t1.d),", "  t3"})},
-        RenderCase{"Expressions", Dialect::MySQL, true,
+        RenderCase{"Expressions", TDialect::MySQL, true,
                    "SELECT a + b - c, SUBSTRING(name, 1, 3), NOW(), COUNT(*), -1, 2.5, "
                    "(x * 2) FROM t",
                    Lines({"SELECT ", "  `a` + `b` - `c` AS `FIELD_1`,",
                           "  SUBSTRING(`t`.`name`, 1, 3) AS `FIELD_2`,", "  NOW() AS `FIELD_3`,",
                           "  COUNT(*) AS `FIELD_4`,", "  -1 AS `FIELD_5`,", "  2.5 AS `FIELD_6`,",
                           "  (`x` * 2)", "FROM", "  `t`"})},
-        RenderCase{"BareAliasAndStringAlias", Dialect::MySQL, true, "SELECT a b, c 'd e' FROM t",
+        RenderCase{"BareAliasAndStringAlias", TDialect::MySQL, true, "SELECT a b, c 'd e' FROM t",
                    Lines({"SELECT ", "  `t`.`a` AS `b`,", "  `t`.`c` AS `d e`", "FROM", "  `t`"})},
-        RenderCase{"MinusOrBracketFirst", Dialect::MySQL, false, "SELECT -1, (2) FROM t",
+        RenderCase{"MinusOrBracketFirst", TDialect::MySQL, false, "SELECT -1, (2) FROM t",
                    Lines({"SELECT ", "  -1 AS FIELD_1,", "  (2)", "FROM", "  t"})},
-        RenderCase{"ConditionOperators", Dialect::MySQL, false,
+        RenderCase{"ConditionOperators", TDialect::MySQL, false,
                    "SELECT a FROM t WHERE (x BETWEEN 1 AND 5) AND (y NOT IN (1, 2)) AND "
                    "(z IS NOT NULL) AND NOT ((p LIKE 'a%') OR (q <> 'it''s'))",
                    Lines({"SELECT ", "  t.a", "FROM", "  t", "WHERE", "  (x BETWEEN 1 AND 5) AND ",
                           "  (y NOT IN (1, 2)) AND ", "  (z IS NOT NULL) AND ",
                           "  (NOT ((p LIKE 'a%') OR ", "  (q <> 'it''s')))"})},
-        RenderCase{"GenericDialectConditions", Dialect::Generic, false,
+        RenderCase{"GenericDialectConditions", TDialect::Generic, false,
                    "SELECT a FROM t WHERE (x IS NULL) OR (y NOT LIKE 'b''c')",
                    Lines({"SELECT ", "  t.a", "FROM", "  t", "WHERE", "  (x IS NULL) OR ",
                           "  (y NOT LIKE 'b''c')"})},
-        RenderCase{"NegatedList", Dialect::MySQL, false, "SELECT a FROM t WHERE NOT (a = 1)",
+        RenderCase{"NegatedList", TDialect::MySQL, false, "SELECT a FROM t WHERE NOT (a = 1)",
                    Lines({"SELECT ", "  t.a", "FROM", "  t", "WHERE", "  NOT ((a = 1))"})},
-        RenderCase{"AndBindsCloserThanOr", Dialect::MySQL, false,
+        RenderCase{"AndBindsCloserThanOr", TDialect::MySQL, false,
                    "SELECT a FROM t WHERE (a = 1) OR (b = 2) AND (c = 3)",
                    Lines({"SELECT ", "  t.a", "FROM", "  t", "WHERE", "  (a = 1) OR ",
                           "  ((b = 2) AND ", "  (c = 3))"})},
-        RenderCase{"OptionsFilterAndLimit", Dialect::MySQL, false,
+        RenderCase{"OptionsFilterAndLimit", TDialect::MySQL, false,
                    "SELECT HIGH_PRIORITY SQL_BUFFER_RESULT STRAIGHT_JOIN DISTINCTROW a FROM t "
                    "WHERE a = 1 LIMIT 5, 10",
                    Lines({"SELECT STRAIGHT_JOIN SQL_BUFFER_RESULT HIGH_PRIORITY DISTINCTROW ",
                           "  t.a", "FROM", "  t", "WHERE", "  (a = 1)"}) +
                        "LIMIT 5, 10"},
-        RenderCase{"LimitOffsetWord", Dialect::MySQL, false, "SELECT a FROM t LIMIT 10 OFFSET 20",
+        RenderCase{"LimitOffsetWord", TDialect::MySQL, false, "SELECT a FROM t LIMIT 10 OFFSET 20",
                    Lines({"SELECT ", "  t.a", "FROM", "  t"}) + "LIMIT 20, 10"},
         RenderCase{
-            "BackslashesSurvive", Dialect::MySQL, false,
+            "BackslashesSurvive", TDialect::MySQL, false,
             "SELECT a FROM t WHERE a = 'C:\\\\temp\\\\it\\'s'",
             Lines({"SELECT ", "  t.a", "FROM", "  t", "WHERE", "  (a = 'C:\\\\temp\\\\it''s')"})},
-        RenderCase{"DoubleQuotedStringInMySQL", Dialect::MySQL, false,
+        RenderCase{"DoubleQuotedStringInMySQL", TDialect::MySQL, false,
                    "SELECT a FROM t WHERE a = \"x\"",
                    Lines({"SELECT ", "  t.a", "FROM", "  t", "WHERE", "  (a = 'x')"})},
-        RenderCase{"QuotedKeywordNames", Dialect::MySQL, true,
+        RenderCase{"QuotedKeywordNames", TDialect::MySQL, true,
                    "SELECT `select`.`from` AS `a``b` FROM `data` `select`",
                    Lines({"SELECT ", "  `select`.`from` AS `a``b`", "FROM", "  `data` `select`"})},
-        RenderCase{"HavingWithGroups", Dialect::MySQL, false,
+        RenderCase{"HavingWithGroups", TDialect::MySQL, false,
                    "SELECT a, COUNT(b) FROM t GROUP BY a HAVING COUNT(b) > 1 ORDER BY a, 2 DESC",
                    Lines({"SELECT ", "  t.a,", "  COUNT(t.b) AS FIELD_1", "FROM", "  t", "GROUP BY",
                           "  t.a", "HAVING", "  (COUNT(b) > 1)", "ORDER BY", "  a,", "  2 DESC"})},
         RenderCase{
-            "NullDistinctAndLikeJoin", Dialect::MySQL, false,
+            "NullDistinctAndLikeJoin", TDialect::MySQL, false,
             "SELECT COUNT(DISTINCT a.x) FROM a INNER JOIN b ON (a.n LIKE b.m) WHERE a.y = NULL",
             Lines({"SELECT ", "  COUNT(DISTINCT a.x) AS FIELD_1", "FROM", "  a ",
                    "  INNER JOIN b ON (a.n LIKE b.m)", "WHERE", "  (a.y = NULL)"})},
-        RenderCase{"EndsAtSemicolon", Dialect::MySQL, false, "SELECT a FROM t; garbage here",
+        RenderCase{"EndsAtSemicolon", TDialect::MySQL, false, "SELECT a FROM t; garbage here",
                    Lines({"SELECT ", "  t.a", "FROM", "  t"})}),
     [](const testing::TestParamInfo<RenderCase>& info) { return info.param.name; });
 
@@ -146,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ErrorCase {
   const char* name;
-  Dialect dialect;
+  TDialect dialect;
   std::string sql;
   std::string message;
   std::string token;
@@ -158,7 +148,7 @@ class ParseErrors : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(ParseErrors, ReportTheToken) {
   const ErrorCase& c = GetParam();
-  auto root = NewRoot(c.dialect);
+  auto root = NewRoot(c.dialect, false);
   try {
     root->SetSQL(c.sql);
     FAIL() << "no error for " << c.sql;
@@ -174,59 +164,59 @@ TEST_P(ParseErrors, ReportTheToken) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseErrors,
     testing::Values(
-        ErrorCase{"AliasWithAs", Dialect::Generic, "SELECT a FROM t AS x",
+        ErrorCase{"AliasWithAs", TDialect::Generic, "SELECT a FROM t AS x",
                   "Invalid token 'AS' at position 17 of line 1.", "AS", 1, 17},
-        ErrorCase{"NoSelect", Dialect::MySQL, "UPDATE t",
+        ErrorCase{"NoSelect", TDialect::MySQL, "UPDATE t",
                   "Invalid token 'UPDATE' at position 1 of line 1.", "UPDATE", 1, 1},
-        ErrorCase{"EndAfterComma", Dialect::MySQL, "SELECT a,", "Unexpected end of statement.", "",
+        ErrorCase{"EndAfterComma", TDialect::MySQL, "SELECT a,", "Unexpected end of statement.", "",
                   1, 10},
-        ErrorCase{"ConjunctionWithoutBrackets", Dialect::MySQL,
+        ErrorCase{"ConjunctionWithoutBrackets", TDialect::MySQL,
                   "SELECT a FROM t WHERE a = 1 AND b = 2",
                   "Invalid token 'AND' at position 29 of line 1.", "AND", 1, 29},
-        ErrorCase{"PlusPlus", Dialect::MySQL, "SELECT a + + b FROM t",
+        ErrorCase{"PlusPlus", TDialect::MySQL, "SELECT a + + b FROM t",
                   "Invalid token '+' at position 12 of line 1.", "+", 1, 12},
-        ErrorCase{"SecondLine", Dialect::MySQL, "SELECT a\r\nFROM t\r\nWHERE (a = )",
+        ErrorCase{"SecondLine", TDialect::MySQL, "SELECT a\r\nFROM t\r\nWHERE (a = )",
                   "Invalid token ')' at position 12 of line 3.", ")", 3, 12},
-        ErrorCase{"RepeatedOption", Dialect::MySQL, "SELECT STRAIGHT_JOIN STRAIGHT_JOIN a FROM t",
+        ErrorCase{"RepeatedOption", TDialect::MySQL, "SELECT STRAIGHT_JOIN STRAIGHT_JOIN a FROM t",
                   "Invalid token 'STRAIGHT_JOIN' at position 22 of line 1.", "STRAIGHT_JOIN", 1,
                   22},
-        ErrorCase{"LimitWithoutNumber", Dialect::MySQL, "SELECT a FROM t LIMIT x",
+        ErrorCase{"LimitWithoutNumber", TDialect::MySQL, "SELECT a FROM t LIMIT x",
                   "Invalid token 'x' at position 23 of line 1.", "x", 1, 23},
-        ErrorCase{"LimitBeyond32Bits", Dialect::MySQL, "SELECT a FROM t LIMIT 2147483648",
+        ErrorCase{"LimitBeyond32Bits", TDialect::MySQL, "SELECT a FROM t LIMIT 2147483648",
                   "Invalid token '2147483648' at position 23 of line 1.", "2147483648", 1, 23},
-        ErrorCase{"TextAfterLimit", Dialect::MySQL, "SELECT a FROM t LIMIT 1 x",
+        ErrorCase{"TextAfterLimit", TDialect::MySQL, "SELECT a FROM t LIMIT 1 x",
                   "Invalid token 'x' at position 25 of line 1.", "x", 1, 25},
-        ErrorCase{"KeywordAsTableName", Dialect::MySQL, "SELECT a FROM data",
+        ErrorCase{"KeywordAsTableName", TDialect::MySQL, "SELECT a FROM data",
                   "Invalid token 'data' at position 15 of line 1.", "data", 1, 15},
         // LIMIT is no word of the generic dialect: it reads as an alias of t.
-        ErrorCase{"LimitInGenericDialect", Dialect::Generic, "SELECT a FROM t LIMIT 1",
+        ErrorCase{"LimitInGenericDialect", TDialect::Generic, "SELECT a FROM t LIMIT 1",
                   "Invalid token '1' at position 23 of line 1.", "1", 1, 23},
-        ErrorCase{"UnclosedCall", Dialect::MySQL, "SELECT COUNT(a FROM t",
+        ErrorCase{"UnclosedCall", TDialect::MySQL, "SELECT COUNT(a FROM t",
                   "Invalid token 'FROM' at position 16 of line 1.", "FROM", 1, 16},
-        ErrorCase{"StrayBracket", Dialect::MySQL, "SELECT a) FROM t",
+        ErrorCase{"StrayBracket", TDialect::MySQL, "SELECT a) FROM t",
                   "Invalid token ')' at position 9 of line 1.", ")", 1, 9},
-        ErrorCase{"JoinWithoutOn", Dialect::MySQL, "SELECT a FROM t JOIN u",
+        ErrorCase{"JoinWithoutOn", TDialect::MySQL, "SELECT a FROM t JOIN u",
                   "Invalid token 'JOIN' at position 17 of line 1.", "JOIN", 1, 17},
         // Joins name their tables by alias: one alias for two references is refused.
-        ErrorCase{"TableNamedTwice", Dialect::MySQL, "SELECT a FROM t, t WHERE x = 1",
+        ErrorCase{"TableNamedTwice", TDialect::MySQL, "SELECT a FROM t, t WHERE x = 1",
                   "Invalid token 't' at position 18 of line 1.", "t", 1, 18},
-        ErrorCase{"AliasUsedTwice", Dialect::MySQL,
+        ErrorCase{"AliasUsedTwice", TDialect::MySQL,
                   "SELECT g.a FROM a RIGHT JOIN b1 g ON (a.i = g.j), "
                   "c RIGHT JOIN b2 g ON (c.k = g.m)",
                   "Invalid token 'g' at position 67 of line 1.", "g", 1, 67},
-        ErrorCase{"QuotedNameTwiceGeneric", Dialect::Generic, "SELECT a FROM \"t\",\r\n \"t\"",
+        ErrorCase{"QuotedNameTwiceGeneric", TDialect::Generic, "SELECT a FROM \"t\",\r\n \"t\"",
                   "Invalid token 't' at position 3 of line 2.", "t", 2, 3},
-        ErrorCase{"JoinOnUnknownTable", Dialect::MySQL,
+        ErrorCase{"JoinOnUnknownTable", TDialect::MySQL,
                   "SELECT c.a FROM c INNER JOIN f ON (c.id = o.id)",
                   "Invalid token 'o' at position 43 of line 1.", "o", 1, 43},
-        ErrorCase{"EmptyTableAlias", Dialect::MySQL, "SELECT a FROM t ``",
+        ErrorCase{"EmptyTableAlias", TDialect::MySQL, "SELECT a FROM t ``",
                   "Invalid token '' at position 18 of line 1.", "", 1, 18},
-        ErrorCase{"UnknownOperator", Dialect::MySQL, "SELECT a FROM t WHERE a ~ 1",
+        ErrorCase{"UnknownOperator", TDialect::MySQL, "SELECT a FROM t WHERE a ~ 1",
                   "Invalid token '~' at position 25 of line 1.", "~", 1, 25}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
 
 TEST(ParseError, UnterminatedStringIsRaisedEvenWithAHandler) {
-  auto root = NewRoot(Dialect::MySQL);
+  auto root = NewRoot(TDialect::MySQL, false);
   bool called = false;
   root->OnParserError = [&](TVnSelectParser*, const std::string&, const std::string&, int, int) {
     called = true;
@@ -236,7 +226,7 @@ TEST(ParseError, UnterminatedStringIsRaisedEvenWithAHandler) {
 }
 
 TEST(ParseError, HandlerReceivesTheErrorAndThePositionFollowsTheToken) {
-  auto root = NewRoot(Dialect::MySQL);
+  auto root = NewRoot(TDialect::MySQL, false);
   std::string message, token;
   int line = 0, column = 0;
   root->OnParserError = [&](TVnSelectParser* sender, const std::string& m, const std::string& t,
@@ -267,7 +257,7 @@ TEST(ParseError, HandlerReceivesTheErrorAndThePositionFollowsTheToken) {
 }
 
 TEST(ParseError, SelectListErrorEmptiesTheTables) {
-  auto root = NewRoot(Dialect::MySQL);
+  auto root = NewRoot(TDialect::MySQL, false);
   root->OnParserError = [](TVnSelectParser*, const std::string&, const std::string&, int, int) {};
   root->SetSQL("SELECT t.a, ) FROM t");
   EXPECT_EQ(root->TableDefs().Count(), 0);
@@ -277,7 +267,7 @@ TEST(ParseError, SelectListErrorEmptiesTheTables) {
 // The model a statement reads into
 
 TEST(ParseModel, EmptyTextClearsWithoutError) {
-  auto root = NewRoot(Dialect::MySQL);
+  auto root = NewRoot(TDialect::MySQL, false);
   root->SetSQL("SELECT a FROM t");
   for (const char* text : {"", "   \r\n  ", ";"}) {
     root->SetSQL(text);
@@ -287,7 +277,7 @@ TEST(ParseModel, EmptyTextClearsWithoutError) {
 }
 
 TEST(ParseModel, ItemsGoToTheTablesTheyName) {
-  auto root = NewRoot(Dialect::Generic);
+  auto root = NewRoot(TDialect::Generic, false);
   root->SetSQL("SELECT DISTINCT t.a, b FROM t");
   EXPECT_TRUE(root->Distinct());
   ASSERT_EQ(root->TableDefs().Count(), 1);
@@ -299,7 +289,7 @@ TEST(ParseModel, ItemsGoToTheTablesTheyName) {
 }
 
 TEST(ParseModel, AliasedTableLeavesUnqualifiedItemsApart) {
-  auto root = NewRoot(Dialect::Generic);
+  auto root = NewRoot(TDialect::Generic, false);
   root->SetSQL("SELECT a FROM t x");
   const TVnTableDef* x = root->TableDefs().FindByAlias("x");
   ASSERT_NE(x, nullptr);
@@ -316,7 +306,7 @@ TEST(ParseModel, AliasedTableLeavesUnqualifiedItemsApart) {
 }
 
 TEST(ParseModel, LaterTablesDoNotCopyItems) {
-  auto root = NewRoot(Dialect::Generic);
+  auto root = NewRoot(TDialect::Generic, false);
   root->SetSQL("SELECT t1.a FROM t1 INNER JOIN t2 ON (t1.a = t2.b)");
   ASSERT_EQ(root->TableDefs().Count(), 2);
   EXPECT_EQ(root->TableDefs().FieldCount(), 1);
@@ -330,7 +320,7 @@ TEST(ParseModel, LaterTablesDoNotCopyItems) {
 }
 
 TEST(ParseModel, RepeatedSortAndGroupEntriesAppearOnce) {
-  auto root = NewRoot(Dialect::MySQL);
+  auto root = NewRoot(TDialect::MySQL, false);
   root->SetSQL("SELECT a FROM t GROUP BY a, t.b, a ORDER BY a DESC, b, a");
   EXPECT_EQ(root->GroupByItems().Strings(), (std::vector<std::string>{"a", "t.b"}));
   const TVnOrderByItems& order = root->OrderByItems();
@@ -340,7 +330,7 @@ TEST(ParseModel, RepeatedSortAndGroupEntriesAppearOnce) {
 }
 
 TEST(ParseModel, WhereWithNothingAfterItIsAnEmptyList) {
-  auto root = NewRoot(Dialect::MySQL);
+  auto root = NewRoot(TDialect::MySQL, false);
   root->SetSQL("SELECT a FROM t WHERE");
   EXPECT_TRUE(root->Valid());
   EXPECT_EQ(root->WhereItems().Count(), 0);
@@ -358,7 +348,7 @@ struct ItemCase {
 class ParseItems : public testing::TestWithParam<ItemCase> {};
 
 TEST_P(ParseItems, ReadInto) {
-  auto root = NewRoot(Dialect::MySQL, true);
+  auto root = NewRoot(TDialect::MySQL, true);
   root->SetSQL("SELECT " + GetParam().item + " FROM t");
   ASSERT_TRUE(root->Valid());
   const TVnFieldDef* field = root->TableDefs().FieldBySelectIndex(0);
@@ -387,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ItemCase>& info) { return info.param.name; });
 
 TEST(ParseModel, FunctionArgumentsKeepTheirKinds) {
-  auto root = NewRoot(Dialect::MySQL);
+  auto root = NewRoot(TDialect::MySQL, false);
   root->SetSQL("SELECT SUBSTRING(name, 1, 'x') FROM t");
   const TVnFieldDef* field = root->TableDefs().FieldBySelectIndex(0);
   ASSERT_EQ(field->ArgCount(), 3);
@@ -397,7 +387,7 @@ TEST(ParseModel, FunctionArgumentsKeepTheirKinds) {
 }
 
 TEST(ParseModel, AutomaticOutputNamesAreUnique) {
-  auto root = NewRoot(Dialect::MySQL);
+  auto root = NewRoot(TDialect::MySQL, false);
   root->SetSQL("SELECT COUNT(a), SUM(b) AS FIELD_1, MAX(c) FROM t");
   const TVnTableDefs& tables = root->TableDefs();
   EXPECT_EQ(tables.FieldBySelectIndex(0)->Alias(), "FIELD_1");
@@ -406,7 +396,7 @@ TEST(ParseModel, AutomaticOutputNamesAreUnique) {
 }
 
 TEST(ParseModel, ConditionTrees) {
-  auto root = NewRoot(Dialect::MySQL, true);
+  auto root = NewRoot(TDialect::MySQL, true);
   root->SetSQL("SELECT a FROM t WHERE ((a = 1) OR (b = 2)) AND (c BETWEEN 1 AND 5) AND "
                "(t.d IN ('x', 'y'))");
   const TVnWhereItems& where = root->WhereItems();
@@ -423,7 +413,7 @@ TEST(ParseModel, ConditionTrees) {
 }
 
 TEST(ParseModel, SingleConditionWithoutBrackets) {
-  auto root = NewRoot(Dialect::MySQL);
+  auto root = NewRoot(TDialect::MySQL, false);
   root->SetSQL("SELECT a FROM t WHERE a = 1");
   ASSERT_EQ(root->WhereItems().Count(), 1);
   EXPECT_EQ(root->WhereItems().Items(0)->Left().Name(), "a");

@@ -1,4 +1,5 @@
 #include "core/select_parser.h"
+#include "model_builders.h"
 
 #include <gtest/gtest.h>
 
@@ -15,44 +16,7 @@ protected:
   void SetUp() override { root->Scanner().SetQuoteIdentifiers(false); }
 
   TVnTableDef* AddTable(const std::string& name, const std::string& alias = "") {
-    TVnTableDef* table = root->TableDefs().Add();
-    table->SetName(name);
-    if (!alias.empty())
-      table->SetAlias(alias);
-    return table;
-  }
-
-  static TVnFieldDef* AddItem(TVnTableDef* table, const std::string& name,
-                              TVnFunctionKind kind = fkField) {
-    TVnFieldDef* field = table->Fields().Add();
-    field->SetName(name);
-    field->SetKind(kind);
-    return field;
-  }
-
-  static TVnJoinDef* AddJoin(TVnTableDef* left, const std::string& leftField,
-                             const std::string& rightTable, const std::string& rightField,
-                             TVnJoinKind kind = jkInner) {
-    TVnJoinDef* join = left->Joins().Add();
-    join->SetLeftField(leftField);
-    join->SetRightTable(rightTable);
-    join->SetRightField(rightField);
-    join->SetJoinKind(kind);
-    return join;
-  }
-
-  TVnCriterion* AddCondition(TVnCriterions& list, const std::string& left, const std::string& op,
-                             std::initializer_list<std::pair<std::string, TVnFunctionKind>> args) {
-    TVnCriterion* criterion = list.Add();
-    criterion->Left().SetName(left);
-    criterion->Left().SetKind(fkField);
-    criterion->SetOperator(op);
-    for (const auto& [name, kind] : args) {
-      TVnFunctionDef* arg = criterion->Args().Add();
-      arg->SetName(name);
-      arg->SetKind(kind);
-    }
-    return criterion;
+    return vantor::AddTable(*root, name, alias);
   }
 
   // Orders and customers with a left join, a count, a condition and a sort entry.

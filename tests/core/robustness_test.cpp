@@ -5,6 +5,8 @@
 #include "core/mysql_parser.h"
 #include "core/select_parser.h"
 
+#include "model_builders.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,14 +20,6 @@
 using namespace vantor;
 
 namespace {
-
-enum class TDialect : std::uint8_t { MySQL, Generic };
-
-std::unique_ptr<TVnSelectParser> NewRoot(TDialect dialect) {
-  if (dialect == TDialect::MySQL)
-    return NewParser<TVnMySelectParser>();
-  return NewParser<TVnSelectParser>();
-}
 
 // What the core made of a text: its error, or the model and its rendering.
 struct TOutcome {

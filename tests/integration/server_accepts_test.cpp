@@ -6,6 +6,7 @@
 #include "core/table_def.h"
 #include "dataaccess/database_error.h"
 #include "dataaccess/sql_query.h"
+#include "model_builders.h"
 
 #include <gtest/gtest.h>
 
@@ -88,49 +89,6 @@ TEST_F(ServerCheck, RejectedStatementReportsTheServersMessage) {
 
 // ---------------------------------------------------------------------------------------------
 // The statements of the core's rendering tests, on Sakila's tables instead of made-up ones.
-
-TVnTableDef* AddTable(TVnMySelectParser& root, const std::string& name,
-                      const std::string& alias = "") {
-  TVnTableDef* table = root.TableDefs().Add();
-  table->SetName(name);
-  if (!alias.empty())
-    table->SetAlias(alias);
-  return table;
-}
-
-TVnFieldDef* AddItem(TVnTableDef* table, const std::string& name, TVnFunctionKind kind = fkField) {
-  TVnFieldDef* item = table->Fields().Add();
-  item->SetName(name);
-  item->SetKind(kind);
-  return item;
-}
-
-TVnFunctionDef* AddArg(TVnFunctionDefs& args, const std::string& name, TVnFunctionKind kind) {
-  TVnFunctionDef* arg = args.Add();
-  arg->SetName(name);
-  arg->SetKind(kind);
-  return arg;
-}
-
-void AddJoin(TVnTableDef* left, const std::string& leftField, const std::string& rightTable,
-             const std::string& rightField, TVnJoinKind kind = jkInner) {
-  TVnJoinDef* join = left->Joins().Add();
-  join->SetLeftField(leftField);
-  join->SetRightTable(rightTable);
-  join->SetRightField(rightField);
-  join->SetJoinKind(kind);
-}
-
-TVnCriterion* AddCondition(TVnCriterions& list, const std::string& left, const std::string& op,
-                           std::initializer_list<std::pair<std::string, TVnFunctionKind>> args) {
-  TVnCriterion* criterion = list.Add();
-  criterion->Left().SetName(left);
-  criterion->Left().SetKind(fkField);
-  criterion->SetOperator(op);
-  for (const auto& [name, kind] : args)
-    AddArg(criterion->Args(), name, kind);
-  return criterion;
-}
 
 struct TModelCase {
   const char* Name;
