@@ -5,6 +5,7 @@
 #include "order_group_lists.h"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_set>
 
 namespace vantor {
@@ -307,11 +308,17 @@ void TVnTableDefs::DropOrderByEntriesOf(const TVnTableDef& table) {
 }
 
 void TVnTableDefs::FieldAttached(TVnFieldDef& field) {
+  // The new item goes last. It is in its list already, so closing the gaps that removals
+  // left may count it: it must sort after every other item then.
+  field.m_selectIndex = std::numeric_limits<int>::max();
   CloseSelectIndexGaps();
   ++m_fieldCount;
   field.m_selectIndex = m_fieldCount - 1;
   m_aliasCounts.Add(field.m_alias);
-  if (m_orderValid && m_bySelectIndex.size() + 1 == static_cast<std::size_t>(m_fieldCount))
+  const auto count = static_cast<std::size_t>(m_fieldCount);
+  if (m_orderValid && m_bySelectIndex.size() == count && m_bySelectIndex.back() == &field)
+    return;
+  if (m_orderValid && m_bySelectIndex.size() + 1 == count)
     m_bySelectIndex.push_back(&field);
   else
     m_orderValid = false;

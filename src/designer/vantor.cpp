@@ -586,6 +586,17 @@ void TCustomVantor::EnterProcParameter(TVnTable* table, TVnListItem* item) {
     OnEnterProcParameter(this, table, item);
 }
 
+bool TCustomVantor::AliasWritable(const QString& alias) const {
+  if (QuoteIdentifiers())
+    return true;
+  if (alias.isEmpty() || alias.front().isDigit())
+    return false;
+  const bool plain = std::all_of(alias.begin(), alias.end(), [](QChar c) {
+    return (c.unicode() < 128 && c.isLetterOrNumber()) || c == QLatin1Char('_');
+  });
+  return plain && !m_parser->Scanner().Keywords().Contains(Std(alias));
+}
+
 void TCustomVantor::FieldCheckChanged(TVnTable* table, TVnListItem* item) {
   m_writer->SetFieldChecked(table->RefName(), item->Name(), item->Checked());
   RefreshActivePage();

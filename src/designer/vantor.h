@@ -201,6 +201,7 @@ public:
   bool AcceptTableChange(TVnTable* table, TVnAction action) override;
   bool AcceptLinkChange(TVnLink* link, TVnAction action) override;
   void EnterProcParameter(TVnTable* table, TVnListItem* item) override;
+  bool AliasWritable(const QString& alias) const override;
 
 protected:
   using TParserFactory = std::unique_ptr<TVnSelectParser> (*)();

@@ -6,6 +6,8 @@
 
 #include "gui/vn_types.h"
 
+#include <QString>
+
 namespace vantor {
 
 class TVnLink;
@@ -26,6 +28,9 @@ public:
   virtual bool AcceptLinkChange(TVnLink* link, TVnAction action) = 0;
   // A stored procedure's parameter was chosen for input.
   virtual void EnterProcParameter(TVnTable* table, TVnListItem* item) = 0;
+  // Whether an alias can stand in the SQL as typed: with identifier quoting off only a plain
+  // name can (letters, digits and underscores, no leading digit, no keyword).
+  virtual bool AliasWritable(const QString& alias) const = 0;
 
 protected:
   ~TVnDiagramHost() = default;

@@ -534,8 +534,10 @@ void TVnTable::SetAllChecked(int state) {
 void TVnTable::CloseTable() {
   m_closing = true;
   TVnWorkArea* wa = WorkArea();
+  std::vector<TVnListItem*> checked;
   for (const auto& item : m_items)
     if (item->Checked()) {
+      checked.push_back(item.get());
       item->m_checked = false;
       if (wa->OnFieldCheck)
         wa->OnFieldCheck(this, item.get());
@@ -544,6 +546,11 @@ void TVnTable::CloseTable() {
     wa->OnTableClosing(this);
   Invalidate(GetBounds());
   wa->VnCloseTable(this); // may destroy this table
+  if (!wa->HasTable(this))
+    return;
+  // The host refused: the fields the user had checked come back, in the model too.
+  for (TVnListItem* item : checked)
+    item->SetChecked(true);
 }
 
 void TVnTable::UnlinkTable() {
@@ -563,12 +570,6 @@ void TVnTable::SetSelected(bool value) {
   else
     bar->hide();
 }
-
-TVnHitZone TVnTable::HitTest(QPoint) {
-  return hzNone;
-}
-void TVnTable::BuildPopupMenu(QMenu&, int, int, TVnHitZone) {}
-void TVnTable::DblClick(TVnMouseMessage&, TVnHitZone) {}
 
 // ---------------------------------------------------------------------------------------
 // Painting (client coordinates).
@@ -692,8 +693,14 @@ void TVnTable::Paint(QPainter& p) {
              elided);
   // Caption buttons and check box.
   const QRect buttons = g.ButtonsRect().translated(off);
-  for (int i = 0; i < 3; ++i)
-    DrawCaptionButton(p, buttons, i, 1);
+  for (int i = 0; i < 3; ++i) {
+    int state = 1;
+    if (i == PressedButton)
+      state = i == HotButton && HotButtonShown ? 0 : 1;
+    else if (PressedButton < 0 && i == HotButton && HotButtonShown && Selected())
+      state = 2;
+    DrawCaptionButton(p, buttons, i, state);
+  }
   p.drawPixmap(g.CheckBoxGlyphRect().translated(off).topLeft(),
                VnGlyph(m_checkState == 0   ? TVnGlyph::Box1
                        : m_checkState == 1 ? TVnGlyph::Box2

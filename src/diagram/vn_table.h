@@ -133,6 +133,8 @@ public:
   int CheckState() const { return m_checkState; }
   int PressedButton = -1;
   int HotButton = -1;
+  // Whether HotButton is drawn hot: the mouse may have left the table since.
+  bool HotButtonShown = false;
   bool Expanded() const { return m_geo.Expanded; }
   bool Closing() const { return m_closing; }
   void ResetClosing() { m_closing = false; }
@@ -189,17 +191,40 @@ public:
   void SetSelected(bool value) override;
   void GetHint(QString& text) override { text = HintText; }
   void Paint(QPainter& painter) override;
-  // Table interaction (a later issue) fills these in; until then a table answers no zone and
-  // offers no menu entries.
+
+  // Table interaction (vn_table_input.cpp). Points are client coordinates.
   TVnHitZone HitTest(QPoint clientPos) override;
+  void MouseDown(TVnMouseMessage& message, TVnHitZone zone) override;
+  void MouseMove(TVnMouseMessage& message, TVnHitZone zone) override;
+  void MouseUp(TVnMouseMessage& message, TVnHitZone zone) override;
+  void MouseLeave(TVnMouseMessage& message, TVnHitZone zone) override;
+  void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
   void BuildPopupMenu(QMenu& menu, int x, int y, TVnHitZone zone) override;
   virtual void DblClick(TVnMouseMessage& message, TVnHitZone zone);
+  // Opens the alias editor over the caption.
+  void BeginRename();
+  // Applies a reference name typed in the alias editor: dots dropped, the table's own name
+  // (or nothing) removes the alias. A name another table already has, or one that is no plain
+  // name while identifier quoting is off, is refused with a message; false then.
+  bool ApplyRename(const QString& text);
+  // Focuses the first item whose name begins with text, letter case aside.
+  void IncrementalSearch(const QString& text);
+  // The caption button (0..2) under a point; -1 outside the buttons rectangle unless xOnly.
+  int ButtonAt(QPoint clientPos, bool xOnly) const;
+  // The item under client y, the partly visible last row included, or none.
+  TVnListItem* ItemUnder(int clientY) const;
+  // Focuses item index, scrolling it into view.
+  void FocusItem(int index);
 
   // Draws caption button index (0..2) in state 0 pressed, 1 normal, 2 hot; rect on screen.
   void DrawCaptionButton(QPainter& painter, const QRect& buttonsRect, int index, int state) const;
 
 private:
   friend class TVnListItem;
+  void ToggleFocusedItem();
+  void InvalidateItemRow(const TVnListItem* item) const;
+  void InvalidateButtons() const;
+  void StartSearch(int key);
   void UpdateCheckStateFrom(bool value);
   void AfterHeightChange(int oldHeight);
   void Invalidate(const QRect& docRect) const;

@@ -76,6 +76,7 @@ TVnWorkArea::TVnWorkArea(QWidget* owner)
   m_aliasEdit->setPalette(pal);
   m_searchEdit->hide();
   m_searchEdit->setFixedHeight(15);
+  SetupInput();
 }
 
 TVnWorkArea::~TVnWorkArea() {
@@ -132,6 +133,9 @@ void TVnWorkArea::Clear() {
   HighlightItem = nullptr;
   m_itemScrollBar->hide();
   m_aliasEdit->hide();
+  m_searchEdit->hide();
+  m_renameTable = nullptr;
+  m_searchTable = nullptr;
   m_links.clear();
   m_joins.clear();
   m_tables.clear();
@@ -394,6 +398,14 @@ void TVnWorkArea::VnCloseTable(TVnTable* table) {
   }
   if (ScrollTable == table)
     ScrollTable = nullptr;
+  if (m_renameTable == table) {
+    m_renameTable = nullptr;
+    m_aliasEdit->hide();
+  }
+  if (m_searchTable == table) {
+    m_searchTable = nullptr;
+    m_searchEdit->hide();
+  }
   DropItem = nullptr;
   HighlightItem = nullptr;
   InvalidateDoc(table->GetBounds());

@@ -6,6 +6,7 @@
 // links). Mouse and keyboard input plug into the slots of the diagram objects later.
 
 #include "diagram/vn_diagram_host.h"
+#include "diagram/vn_float_object.h"
 #include "gui/vn_types.h"
 
 #include <QAbstractScrollArea>
@@ -18,9 +19,11 @@
 #include <memory>
 #include <vector>
 
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QScrollBar;
+class QTimer;
 
 namespace vantor {
 
@@ -80,6 +83,36 @@ public:
   QScrollBar* ItemScrollBar() const { return m_itemScrollBar; }
   QLineEdit* AliasEdit() const { return m_aliasEdit; }
   QLineEdit* SearchEdit() const { return m_searchEdit; }
+  // The hint: a plain label over the diagram, so that tests can read what it shows.
+  QLabel* HintWindow() const { return m_hintWindow; }
+
+  // Input (vn_work_area_input.cpp). The zones 1 to 9 move and resize a table while the left
+  // button is held.
+  static bool InDragZones(TVnHitZone zone) { return zone >= hzLeft && zone <= hzCaption; }
+  // The object under a client point: tables front to back, then links; none with hzNone.
+  TVnFloatObject* ObjectAt(QPoint clientPos, TVnHitZone& zone) const;
+  // Unselects the current object and selects object, which becomes current.
+  void MakeCurrent(TVnFloatObject* object);
+  bool HasTable(const TVnTable* table) const;
+  // The table whose alias or search editor is open.
+  void SetRenameTable(TVnTable* table) { m_renameTable = table; }
+  void SetSearchTable(TVnTable* table) { m_searchTable = table; }
+  // Shows an error of the user's input through the message-box seam.
+  void ShowError(const QString& text);
+
+  // Hints appear after the mouse rested HintDelay ms and go after HintDuration ms.
+  int HintDelay = 500;
+  int HintDuration = 2000;
+  QTimer* HintDelayTimer() const { return m_hintDelayTimer; }
+  QTimer* HintDurationTimer() const { return m_hintDurationTimer; }
+  // What the timers do when they fire; public so that tests can fire them.
+  void HintDelayElapsed();
+  void HintDurationElapsed();
+  // The mouse position in client coordinates (replaceable for tests).
+  std::function<QPoint()> CursorPosition;
+  // Pops up a context menu at a screen position (replaceable for tests: they trigger the
+  // actions instead).
+  std::function<void(QMenu& menu, QPoint globalPos)> ShowPopupMenu;
 
   TVnLinkSelectHook OnLinkSelect;
   TVnFieldCheckHook OnFieldCheck;
@@ -138,10 +171,32 @@ protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  // Tab and Shift+Tab choose tables; they never move the focus away.
+  bool focusNextPrevChild(bool next) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   friend class TVnTable;
   void UpdateScrollRanges();
+  void SetupInput();
+  void HideHint();
+  TVnMouseMessage Message(const QMouseEvent* event) const;
+  void Track(QPoint pos, const QMouseEvent* event);
+  void DragWithButtonDown(QPoint pos, const QMouseEvent* event);
+  void MoveActiveTable(TVnTable* table, QPoint pos);
+  void ResizeActiveTable(TVnTable* table, QPoint pos);
+  void FollowMouse(QPoint pos);
+  void ShowContextMenu(QPoint pos);
+  void TabToTable(bool backwards);
+  void DeleteActiveObject();
+  void FinishRename(bool apply);
+  void FinishSearch();
 
   TVnDiagramHost* m_host; // not owned: the parent widget
   std::vector<std::unique_ptr<TVnJoin>> m_joins;
@@ -156,6 +211,11 @@ private:
   QScrollBar* m_itemScrollBar;
   QLineEdit* m_aliasEdit;
   QLineEdit* m_searchEdit;
+  QLabel* m_hintWindow = nullptr;
+  QTimer* m_hintDelayTimer = nullptr;
+  QTimer* m_hintDurationTimer = nullptr;
+  TVnTable* m_renameTable = nullptr; // not owned
+  TVnTable* m_searchTable = nullptr; // not owned
   QRegion m_invalidated;
   bool m_clearing = false;
 };

@@ -2,12 +2,12 @@
 
 #include <QCoreApplication>
 
-#include <array>
+#include <iterator>
 
 namespace vantor {
 namespace {
 
-constexpr std::array<const char*, sTextCount> kTexts = {
+constexpr const char* kTexts[] = {
     QT_TRANSLATE_NOOP("Vantor", "Criterions"),
     QT_TRANSLATE_NOOP("Vantor", "Selection"),
     QT_TRANSLATE_NOOP("Vantor", "Grouping criterions"),
@@ -26,6 +26,15 @@ constexpr std::array<const char*, sTextCount> kTexts = {
     QT_TRANSLATE_NOOP("Vantor", "Confirmation"),
     QT_TRANSLATE_NOOP("Vantor", "Invalid index = %d "),
     QT_TRANSLATE_NOOP("Vantor", "Invalid table %s in Link control"),
+    QT_TRANSLATE_NOOP("Vantor", "Collapse/Expand table"),
+    QT_TRANSLATE_NOOP("Vantor", "Unlink table"),
+    QT_TRANSLATE_NOOP("Vantor", "Close table"),
+    QT_TRANSLATE_NOOP("Vantor", "Select all fields"),
+    QT_TRANSLATE_NOOP("Vantor", "Unselect all fields"),
+    QT_TRANSLATE_NOOP("Vantor", "Double click for edit alias"),
+    QT_TRANSLATE_NOOP("Vantor", "Delete table"),
+    QT_TRANSLATE_NOOP("Vantor", "Rename table"),
+    QT_TRANSLATE_NOOP("Vantor", "Not a plain name, as needed without identifier quoting: \"%1\""),
     QT_TRANSLATE_NOOP("Vantor", "Missing data provider or data packet"),
     QT_TRANSLATE_NOOP("Vantor", "%1 (error %2)"),
     QT_TRANSLATE_NOOP("Vantor", "Unknown database error"),
@@ -48,19 +57,21 @@ constexpr std::array<const char*, sTextCount> kTexts = {
     QT_TRANSLATE_NOOP("Vantor", "The statement returned no result set"),
     QT_TRANSLATE_NOOP("Vantor", "Unexpected result handle from the Qt SQL driver: %1"),
 };
+// One text for every identifier, in the order of TVnTextId.
+static_assert(std::size(kTexts) == sTextCount);
 
 } // namespace
 
 QString VnText(TVnTextId id) {
   if (id < 0 || id >= sTextCount)
     return {};
-  return QCoreApplication::translate("Vantor", kTexts[static_cast<std::size_t>(id)]);
+  return QCoreApplication::translate("Vantor", kTexts[id]);
 }
 
 const char* VnSourceText(TVnTextId id) {
   if (id < 0 || id >= sTextCount)
     return "";
-  return kTexts[static_cast<std::size_t>(id)];
+  return kTexts[id];
 }
 
 } // namespace vantor

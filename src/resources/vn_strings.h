@@ -26,6 +26,16 @@ enum TVnTextId : int {
   sConfirmation,
   sInvalidIndex,     // "Invalid index = %d "
   sInvalidLinkTable, // "Invalid table %s in Link control"
+  // Table interaction.
+  sHintCollapseExpand,
+  sHintUnlinkTable,
+  sHintCloseTable,
+  sHintSelectAll,
+  sHintUnselectAll,
+  sHintEditAlias,
+  sMenuDeleteTable,
+  sMenuRenameTable,
+  sAliasNotPlain,
   // Data access.
   sMissingProvider,
   sServerErrorWithCode,

@@ -8,6 +8,7 @@
 #include "diagram/vn_work_area.h"
 #include "editors/vn_select_order.h"
 #include "editors/vn_where_panel.h"
+#include "field_supplier.h"
 #include "gui/vn_message_box.h"
 
 #include <QPainter>
@@ -21,31 +22,6 @@
 using namespace vantor;
 
 namespace {
-
-// An in-memory field supplier: table name -> field list.
-class FieldSupplier {
-public:
-  void Add(const QString& table, TFields fields) {
-    m_sets[table] = std::make_unique<TMemoryDataSet>(std::move(fields));
-  }
-  void Attach(TCustomVantor& d) {
-    d.OnGetTableFields = [this](const QString& name, TDataSet*& ds, TParams*&) {
-      auto it = m_sets.find(name);
-      ds = it == m_sets.end() ? nullptr : it->second.get();
-    };
-  }
-  TDataSet* Get(const QString& t) { return m_sets.at(t).get(); }
-
-private:
-  std::map<QString, std::unique_ptr<TMemoryDataSet>> m_sets;
-};
-
-TFields Fields(std::initializer_list<const char*> names, TFieldType type = ftInteger) {
-  TFields f;
-  for (const char* n : names)
-    f.Add(TField(QString::fromLatin1(n), type));
-  return f;
-}
 
 int SelectCount(TCustomVantor& d) {
   return d.Parser()->TableDefs().FieldCount();
@@ -198,8 +174,10 @@ private slots:
     const int before = a->CheckState();
     a->CloseTable();
     QCOMPARE(wa->TableCount(), 2);
-    QVERIFY(!a->FindItem("name")->Checked());
+    // The checked fields come back with the table, in the model too.
+    QVERIFY(a->FindItem("name")->Checked());
     QCOMPARE(a->CheckState(), before);
+    QVERIFY2(d.GetSQL().contains("`a`.`name`"), qPrintable(d.GetSQL()));
     QCOMPARE(d.Parser()->TableDefs().Count(), 2);
     TVnTableDef* def = d.Parser()->TableDefs().FindByAlias("a");
     QVERIFY(def);

@@ -91,6 +91,16 @@ TEST_F(ModelWriterTest, GridRowsWriteFieldsAggregatesAndOutputNames) {
   EXPECT_EQ(Sql(), "SELECT COUNT(`f`.`film_id`) AS `n` FROM `film` `f`");
 }
 
+// Removing items leaves gaps in the select order; an item added after them still renders.
+TEST_F(ModelWriterTest, AFieldCheckedAfterATableWentRenders) {
+  writer.LoadSQL("SELECT a.name, b.label FROM a INNER JOIN b ON (a.id = b.a_id)");
+  writer.SetFieldChecked("a", "name", false);
+  writer.RemoveTable("a");
+  writer.AddTable("a", "a");
+  writer.SetFieldChecked("a", "name", true);
+  EXPECT_EQ(Sql(), "SELECT `b`.`label`, `a`.`name` FROM `b`, `a`");
+}
+
 TEST_F(ModelWriterTest, DropFieldsKeepsWhatTheTableHasAndStars) {
   writer.LoadSQL("SELECT f.title, f.nosuch, f.* FROM film f");
   writer.DropFields(0, [](const QString& field) { return field == "title"; });
