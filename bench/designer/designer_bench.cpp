@@ -1,6 +1,8 @@
 // SetSQL of 100 tables x 20 fields with 99 joins and 500 select items, diagram included
 // (target < 150 ms); a full repaint of that diagram into a QImage (target < 10 ms); the area
-// that moving one table repaints.
+// that moving one table repaints; hit-testing the mouse over 100 tables and 200 links
+// (target < 0.2 ms); dragging a table with 30 attached links, each mouse move with the
+// repaint of what changed (target < 4 ms).
 
 #include "dataaccess/memory_dataset.h"
 #include "designer/vantor.h"
@@ -10,12 +12,15 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <random>
 #include <vector>
 
 using namespace vantor;
@@ -24,6 +29,66 @@ namespace {
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+
+void SendMouse(TVnWorkArea* wa, QEvent::Type type, QPoint pos, Qt::MouseButtons held) {
+  QWidget* port = wa->viewport();
+  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(type, pos, port->mapToGlobal(pos), button, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(port, &event);
+}
+
+// A hub table joined to 30 others around it; the hub is dragged in a circle, and every mouse
+// move is timed with the repaint of what it changed.
+void DragWithLinks(const TMemoryDataSet& dataSet) {
+  constexpr int kSpokes = 30;
+  QString from = QStringLiteral("hub");
+  for (int i = 0; i < kSpokes; ++i)
+    from += QStringLiteral(" INNER JOIN s%1 ON (hub.f0 = s%1.f1)").arg(i);
+  TMySQLVantor designer;
+  designer.resize(1280, 800);
+  designer.show();
+  designer.OnGetTableFields = [&](const QString&, TDataSet*& ds, TParams*&) {
+    ds = const_cast<TMemoryDataSet*>(&dataSet);
+  };
+  designer.SetSQL(QStringLiteral("SELECT hub.f0 FROM ") + from);
+  TVnWorkArea* wa = designer.WorkArea();
+  for (int i = 0; i < wa->TableCount(); ++i) {
+    TVnTable* t = wa->TableAt(i);
+    if (t->Name() == QLatin1String("hub")) {
+      t->SetLeft(560);
+      t->SetTop(330);
+      continue;
+    }
+    // Ten spokes along the top, ten along the bottom, five down each side.
+    const int n = t->Name().mid(1).toInt();
+    if (n < 20) {
+      t->SetLeft(20 + (n % 10) * 125);
+      t->SetTop(n < 10 ? 20 : 620);
+    } else {
+      t->SetLeft(n % 2 ? 1120 : 20);
+      t->SetTop(180 + (n - 20) / 2 * 85);
+    }
+  }
+  QApplication::processEvents();
+  TVnTable* hub = wa->FindTable(QStringLiteral("hub"));
+  const QPoint grab = hub->GetCaptionTextRect().center() - wa->ScrollOffset();
+  SendMouse(wa, QEvent::MouseMove, grab, Qt::NoButton);
+  SendMouse(wa, QEvent::MouseButtonPress, grab, Qt::LeftButton);
+  std::vector<double> moves;
+  for (int step = 1; step <= 200; ++step) {
+    const QPoint to = grab + QPoint(static_cast<int>(60 * std::cos(step / 10.0)),
+                                    static_cast<int>(60 * std::sin(step / 10.0)));
+    QElapsedTimer timer;
+    timer.start();
+    SendMouse(wa, QEvent::MouseMove, to, Qt::LeftButton);
+    QApplication::processEvents(); // paints what the move invalidated
+    moves.push_back(timer.nsecsElapsed() / 1e6);
+  }
+  SendMouse(wa, QEvent::MouseButtonRelease, grab, Qt::NoButton);
+  std::printf("Dragging a table with %zu attached links: median %.2f ms per mouse move with its "
+              "repaint (max %.2f)\n",
+              wa->Links().size(), Median(moves), *std::max_element(moves.begin(), moves.end()));
 }
 } // namespace
 
@@ -124,5 +189,37 @@ int main(int argc, char** argv) {
   std::printf(
       "Moving one table (2 links) invalidates %d rectangles, %ld px = %.1f%% of the %dx%d view\n",
       region.rectCount(), area, 100.0 * area / (vp.width() * vp.height()), vp.width(), vp.height());
+
+  // Hit-testing the mouse over 100 tables and 200 links: a second link between each pair.
+  for (int i = 0; i + 1 < kTables; ++i) {
+    TVnTable* a = wa->FindTable(QStringLiteral("t%1").arg(i));
+    TVnTable* b = wa->FindTable(QStringLiteral("t%1").arg(i + 1));
+    wa->AddLink(a, b, a->FindItem(QStringLiteral("f2")), b->FindItem(QStringLiteral("f3")));
+  }
+  wa->AddLink(wa->FindTable("t0"), wa->FindTable("t99"), wa->FindTable("t0")->FindItem("f4"),
+              wa->FindTable("t99")->FindItem("f5"));
+  wa->AddLink(wa->FindTable("t1"), wa->FindTable("t98"), wa->FindTable("t1")->FindItem("f4"),
+              wa->FindTable("t98")->FindItem("f5"));
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> xs(0, vp.width() - 1), ys(0, vp.height() - 1);
+  std::vector<QPoint> points(10000);
+  for (QPoint& p : points)
+    p = QPoint(xs(random), ys(random));
+  std::vector<double> hits;
+  int found = 0;
+  for (int run = 0; run < 7; ++run) {
+    QElapsedTimer timer;
+    timer.start();
+    for (const QPoint& p : points) {
+      TVnHitZone zone = hzNone;
+      found += wa->ObjectAt(p, zone) != nullptr;
+    }
+    hits.push_back(timer.nsecsElapsed() / 1e6 / static_cast<double>(points.size()));
+  }
+  std::printf("Hit-testing over %d tables and %zu links: median %.4f ms per mouse position "
+              "(%d hits)\n",
+              wa->TableCount(), wa->Links().size(), Median(hits), found / 7);
+
+  DragWithLinks(dataSet);
   return 0;
 }
