@@ -8,6 +8,7 @@
 #include "designer/vantor.h"
 #include "diagram/vn_table.h"
 #include "diagram/vn_work_area.h"
+#include "mouse_events.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,13 +30,6 @@ namespace {
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
-}
-
-void SendMouse(TVnWorkArea* wa, QEvent::Type type, QPoint pos, Qt::MouseButtons held) {
-  QWidget* port = wa->viewport();
-  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-  QMouseEvent event(type, pos, port->mapToGlobal(pos), button, held, Qt::NoModifier);
-  QCoreApplication::sendEvent(port, &event);
 }
 
 // A hub table joined to 30 others around it; the hub is dragged in a circle, and every mouse

@@ -1,8 +1,13 @@
 // The designer after SetSQL of a three-table statement over Sakila's film, film_actor and
 // actor (an in-memory field supplier with Sakila's columns), grabbed offscreen.
+// With --interact, actor is then moved and resized with the mouse, selected, and the mouse
+// rests on its close button until the hint shows:
+//   designer_screenshot /tmp/designer.png --interact
 
 #include "dataaccess/memory_dataset.h"
 #include "designer/vantor.h"
+#include "diagram/vn_table.h"
+#include "mouse_events.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -50,6 +55,20 @@ int main(int argc, char** argv) {
                   "FROM film f INNER JOIN film_actor fa ON (f.film_id = fa.film_id) "
                   "INNER JOIN actor a ON (fa.actor_id = a.actor_id)");
   QApplication::processEvents();
+  if (argc > 2 && QByteArray(argv[2]) == "--interact") {
+    TVnWorkArea* wa = designer.WorkArea();
+    TVnTable* actor = wa->FindTable(QStringLiteral("a"));
+    const QPoint caption = actor->GetCaptionTextRect().center() - wa->ScrollOffset();
+    DragMouse(wa, caption, caption + QPoint(-60, 110));
+    const QRect bounds = actor->GetBounds().translated(-wa->ScrollOffset());
+    DragMouse(wa, bounds.bottomRight() - QPoint(1, 1), bounds.bottomRight() + QPoint(50, -40));
+    const QRect buttons = actor->GetButtonsRect().translated(-wa->ScrollOffset());
+    const QPoint close(buttons.right() - 6, buttons.center().y());
+    wa->CursorPosition = [close] { return close; };
+    SendMouse(wa, QEvent::MouseMove, close, Qt::NoButton);
+    wa->HintDelayElapsed();
+    QApplication::processEvents();
+  }
   designer.grab().save(out);
   std::printf("%s\n%s\n", qPrintable(out), qPrintable(designer.GetSQL()));
   return 0;

@@ -137,9 +137,12 @@ void TVnWorkArea::HintDelayElapsed() {
   HoverObject->GetHint(text);
   if (text.isEmpty())
     return;
-  m_hintWindow->setMaximumWidth(kHintMaxWidth);
+  // As wide as the text on one line, up to the limit; longer texts wrap.
   m_hintWindow->setText(text);
-  m_hintWindow->adjustSize();
+  const int frame = 2 * (m_hintWindow->margin() + m_hintWindow->frameWidth());
+  const int width =
+      std::min(kHintMaxWidth, m_hintWindow->fontMetrics().horizontalAdvance(text) + frame + 1);
+  m_hintWindow->resize(width, m_hintWindow->heightForWidth(width));
   m_hintWindow->move(QPoint(AnchorX, AnchorY) + kHintOffset);
   m_hintWindow->raise();
   m_hintWindow->show();
