@@ -246,6 +246,7 @@ void TCustomVantor::Construct(TParserFactory factory) {
     m_workArea->OnAliasChange = [this](TVnTable* t, const QString& old) { AliasChanged(t, old); };
     m_workArea->OnLinkAdded = [this](TVnLink* l, bool against) { LinkAdded(l, against); };
     m_workArea->OnLinkRemoving = [this](TVnLink* l) { LinkRemoving(l); };
+    m_workArea->OnLinkChanged = [this](TVnLink* l) { LinkChanged(l); };
     m_tableList = std::make_unique<TVnTableList>(m_workArea);
   }
   LayoutChildren();
@@ -484,9 +485,14 @@ void TCustomVantor::SetSQL(const QString& text) {
       TVnListItem* i2 = t2->FindItem(Qs(j->RightField()));
       if (!i1 || !i2)
         continue; // a join naming a missing field gets no link; the model keeps it
-      const TVnJoinKind kind = j->JoinKind();
-      if (TVnLink* link = m_workArea->AddLink(t1, t2, i1, i2))
-        link->Join()->Kind = kind;
+      if (TVnLink* link = m_workArea->AddLink(t1, t2, i1, i2)) {
+        // The model writes the join from t1; the link may run the other way round.
+        const bool mirrored = link->Join()->GetTable(0) != t1;
+        const TVnJoinKind kind = j->JoinKind();
+        const QString op = Qs(j->Operator());
+        link->Join()->Kind = mirrored ? MirroredJoinKind(kind) : kind;
+        link->SetOperator(mirrored ? MirroredOperator(op) : op);
+      }
     }
   }
   // 5. Editors.
@@ -651,6 +657,43 @@ void TCustomVantor::LinkAdded(TVnLink* link, bool drawnAgainstJoin) {
 
 void TCustomVantor::LinkRemoving(TVnLink* link) {
   m_writer->RemoveJoin(JoinEntryOf(link));
+}
+
+void TCustomVantor::LinkChanged(TVnLink* link) {
+  // The kind belongs to the pair of tables: every link between them carries it, each seen
+  // from the table its model entry hangs on.
+  const TVnJoinKind kind = link->Join()->Kind;
+  for (const auto& l : m_workArea->Links())
+    if (l->Join() == link->Join())
+      m_writer->SetJoinKind(JoinEntryOf(l.get()), l->ModelReversed ? MirroredJoinKind(kind) : kind);
+  const QString op = link->Operator();
+  m_writer->SetJoinOperator(JoinEntryOf(link), link->ModelReversed ? MirroredOperator(op) : op);
+}
+
+QStringList TCustomVantor::JoinOperators() const {
+  QStringList list;
+  const TVnOperators& operators = m_parser->Operators();
+  for (int i = 0; i < operators.Count(); ++i) {
+    const TVnOperator* op = operators.Items(i);
+    if (op->Count() == 1 && op->Prefix().empty() && op->Postfix().empty())
+      list << Qs(op->Caption());
+  }
+  return list;
+}
+
+void TCustomVantor::DragOver(QObject* source, const QMimeData* data, QPoint pos, bool& accept) {
+  if (OnDragOver)
+    OnDragOver(this, source, data, m_workArea->viewport()->mapTo(this, pos), accept);
+}
+
+void TCustomVantor::DragDrop(QObject* source, const QMimeData* data, QPoint pos) {
+  if (OnDragDrop)
+    OnDragDrop(this, source, data, m_workArea->viewport()->mapTo(this, pos));
+}
+
+void TCustomVantor::EndDrag(QObject* target, QPoint pos) {
+  if (OnEndDrag)
+    OnEndDrag(this, target, m_workArea->viewport()->mapTo(this, pos));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "gui/vn_types.h"
 
 #include <QPixmap>
+#include <QPoint>
 #include <QStringList>
 #include <QTabWidget>
 #include <QWidget>
@@ -26,6 +27,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+class QMimeData;
 
 namespace vantor {
 
@@ -48,6 +51,12 @@ using TAddRemoveTableEvent =
     std::function<void(TCustomVantor* sender, TVnTable* table, TVnAction action, bool& accept)>;
 using TAddRemoveLinkEvent =
     std::function<void(TCustomVantor* sender, TVnLink* link, TVnAction action, bool& accept)>;
+// Drags that do not start on the diagram; pos is in the designer's coordinates.
+using TVnDragOverEvent = std::function<void(TCustomVantor* sender, QObject* source,
+                                            const QMimeData* data, QPoint pos, bool& accept)>;
+using TVnDragDropEvent =
+    std::function<void(TCustomVantor* sender, QObject* source, const QMimeData* data, QPoint pos)>;
+using TVnEndDragEvent = std::function<void(TCustomVantor* sender, QObject* target, QPoint pos)>;
 using TEnterProcParameter =
     std::function<void(TCustomVantor* sender, TVnTable* sProcedure, TVnListItem* listItem)>;
 
@@ -136,6 +145,9 @@ public:
   TAddRemoveTableEvent OnAddRemoveTable;
   TAddRemoveLinkEvent OnAddRemoveLink;
   TEnterProcParameter OnEnterProcParameter;
+  TVnDragOverEvent OnDragOver;
+  TVnDragDropEvent OnDragDrop;
+  TVnEndDragEvent OnEndDrag;
   // The model's own OnParserError; the designer keeps no copy.
   const TVnParserErrorEvent& OnParserError() const { return m_parser->OnParserError; }
   void SetOnParserError(TVnParserErrorEvent handler) {
@@ -193,6 +205,7 @@ public:
   void AliasChanged(TVnTable* table, const QString& oldRefName);
   void LinkAdded(TVnLink* link, bool drawnAgainstJoin);
   void LinkRemoving(TVnLink* link);
+  void LinkChanged(TVnLink* link);
 
   // Repaints the parts a palette or style change shows in.
   void RepaintPart(TVnRepaintTarget target) override;
@@ -202,6 +215,11 @@ public:
   bool AcceptLinkChange(TVnLink* link, TVnAction action) override;
   void EnterProcParameter(TVnTable* table, TVnListItem* item) override;
   bool AliasWritable(const QString& alias) const override;
+  QStringList JoinOperators() const override;
+  bool SupportsFullOuterJoin() const override { return true; }
+  void DragOver(QObject* source, const QMimeData* data, QPoint pos, bool& accept) override;
+  void DragDrop(QObject* source, const QMimeData* data, QPoint pos) override;
+  void EndDrag(QObject* target, QPoint pos) override;
 
 protected:
   using TParserFactory = std::unique_ptr<TVnSelectParser> (*)();
@@ -251,6 +269,8 @@ class TMySQLVantor : public TCustomVantor {
 public:
   explicit TMySQLVantor(QWidget* parent = nullptr, bool designing = false);
   std::unique_ptr<TVnSelectParser> CreateParser() const override;
+  // MySQL and MariaDB have no FULL OUTER JOIN.
+  bool SupportsFullOuterJoin() const override { return false; }
 };
 
 } // namespace vantor

@@ -145,6 +145,18 @@ void TVnModelWriter::RemoveJoin(const TVnJoinEntry& e) {
     owner->Joins().Delete(j->Index());
 }
 
+void TVnModelWriter::SetJoinKind(const TVnJoinEntry& e, TVnJoinKind kind) {
+  if (TVnTableDef* owner = FromEntry(e.ownerRef, e.ownerName))
+    if (TVnJoinDef* j = owner->Joins().Find(Std(e.leftField), Std(e.rightTable), Std(e.rightField)))
+      j->SetJoinKind(kind);
+}
+
+void TVnModelWriter::SetJoinOperator(const TVnJoinEntry& e, const QString& op) {
+  if (TVnTableDef* owner = FromEntry(e.ownerRef, e.ownerName))
+    if (TVnJoinDef* j = owner->Joins().Find(Std(e.leftField), Std(e.rightTable), Std(e.rightField)))
+      j->SetOperator(Std(op));
+}
+
 // ---------------------------------------------------------------------------------------
 // Rows of the output-fields grid.
 

@@ -10,6 +10,8 @@
 //   writer.AddTable("film", "f");
 //   writer.SetFieldChecked("f", "title", true);   // SELECT f.title FROM film f
 
+#include "core/join_def.h"
+
 #include <QString>
 
 #include <functional>
@@ -56,6 +58,8 @@ public:
   bool HasJoin(const TVnJoinEntry& entry) const;
   void AddJoin(const TVnJoinEntry& entry);
   void RemoveJoin(const TVnJoinEntry& entry);
+  void SetJoinKind(const TVnJoinEntry& entry, TVnJoinKind kind);
+  void SetJoinOperator(const TVnJoinEntry& entry, const QString& op);
 
   // Rows of the output-fields grid; source is "RefName.Field", tableName the table's name.
   void SelectRowChanged(const QString& source, const QString& tableName, const QString& aggregate,

@@ -6,7 +6,12 @@
 
 #include "gui/vn_types.h"
 
+#include <QPoint>
 #include <QString>
+#include <QStringList>
+
+class QMimeData;
+class QObject;
 
 namespace vantor {
 
@@ -31,6 +36,15 @@ public:
   // Whether an alias can stand in the SQL as typed: with identifier quoting off only a plain
   // name can (letters, digits and underscores, no leading digit, no keyword).
   virtual bool AliasWritable(const QString& alias) const = 0;
+  // The comparisons a join condition may use besides the link operators, and whether the
+  // dialect has full outer joins.
+  virtual QStringList JoinOperators() const = 0;
+  virtual bool SupportsFullOuterJoin() const = 0;
+  // A drag that did not start on the diagram, and the end of a field drag that left it; pos
+  // is in the diagram's client coordinates (the host maps it into its own).
+  virtual void DragOver(QObject* source, const QMimeData* data, QPoint pos, bool& accept) = 0;
+  virtual void DragDrop(QObject* source, const QMimeData* data, QPoint pos) = 0;
+  virtual void EndDrag(QObject* target, QPoint pos) = 0;
 
 protected:
   ~TVnDiagramHost() = default;

@@ -1,9 +1,9 @@
 #pragma once
 
-// Joins and links, as far as the work area needs them now: a join shared by all
-// links of a pair of tables, and a link with its four-point route, its bounds, its repaint
-// regions and a plain drawing. Break points, markers, hit tests, menus, the hint and the
-// delete confirmation come with the links issue.
+// Joins and links: a join, shared by all links of a pair of tables, carries the join kind;
+// a link joins a field of one table to a field of the other, routed from end stubs through
+// the break points the user inserts, drawn with the kind's markers (an arrow at the table
+// whose rows are all kept, a dot otherwise).
 
 #include "core/join_def.h"
 #include "diagram/vn_float_object.h"
@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
+#include <QStringList>
 
 #include <vector>
 
@@ -39,6 +40,16 @@ private:
 
 enum TVnPathPart { ppWhole = 0, ppLeftEnd = 1, ppRightEnd = 2 };
 
+// The comparisons a link offers; OperatorIndex indexes them.
+const QStringList& LinkOperators();
+// The comparison seen from the other side: ">" for "<", ">=" for "<=", the others as they are.
+QString MirroredOperator(const QString& op);
+TVnJoinKind MirroredJoinKind(TVnJoinKind kind);
+
+// The index of the first segment (points[i], points[i + 1]) passing within tolerance of p,
+// measured as horizontal plus vertical distance; -1 when none does.
+int FindSegmentNearPoint(const std::vector<QPoint>& points, QPoint p, int tolerance);
+
 class TVnLink : public TVnFloatObject {
 public:
   TVnLink(TVnWorkArea* workArea, TVnJoin* join, TVnListItem* leftItem, TVnListItem* rightItem);
@@ -46,7 +57,11 @@ public:
   TVnJoin* Join() const { return m_join; }
   TVnListItem* LeftItem() const { return m_leftItem; }
   TVnListItem* RightItem() const { return m_rightItem; }
+  // An index of LinkOperators, or -1 with the comparison in OperatorText.
   int OperatorIndex = 0;
+  QString OperatorText;
+  QString Operator() const;
+  void SetOperator(const QString& op);
   int DragIndex = -1;
   QPoint DragPoint;
   // True when the model's join entry of this link runs from the join's right table to its
@@ -68,13 +83,32 @@ public:
   // Document coordinates.
   const std::vector<QPoint>& Points() const { return m_points; }
 
-  void GetHint(QString& text) override { text.clear(); }
+  // The break point being dragged, as the rubber band shows it: the points before and
+  // after it and the mouse (client coordinates); empty while no point is dragged.
+  QPolygon RubberBand() const;
+
+  void SetSelected(bool value) override;
+  // "ref.field" + the comparison + "ref.field", without blanks.
+  void GetHint(QString& text) override;
   void Paint(QPainter& painter) override;
-  TVnHitZone HitTest(QPoint) override { return hzNone; }
-  void BuildPopupMenu(QMenu&, int, int, TVnHitZone) override {}
+  TVnHitZone HitTest(QPoint clientPos) override;
+  void MouseDown(TVnMouseMessage& message, TVnHitZone zone) override;
+  void MouseMove(TVnMouseMessage& message, TVnHitZone zone) override;
+  void MouseUp(TVnMouseMessage& message, TVnHitZone zone) override;
+  void BuildPopupMenu(QMenu& menu, int x, int y, TVnHitZone zone) override;
+  // Context menu actions at DragPoint.
+  void InsertPoint();
+  void DeletePoint();
+  // Asks "Do you really want to delete the link ...", then has the work area delete it.
+  void ConfirmDelete();
+  // Opens the link properties dialog on this link.
+  void ShowProperties();
 
 private:
   void CheckIndex(int index) const;
+  bool IsBreakPoint(int index) const { return index >= 2 && index <= PointCount() - 3; }
+  void InvalidateBounds() const;
+  bool m_rubberShown = false;
 
   TVnJoin* m_join;
   TVnListItem* m_leftItem;

@@ -718,6 +718,8 @@ void TVnTable::Paint(QPainter& p) {
       std::uint8_t flags = 0;
       if (item == FocusedItem && (!hideSel || Selected()))
         flags |= idFocused;
+      if (item == wa->HighlightItem)
+        flags |= idDropTarget;
       if (Selected())
         flags |= idTableSelected;
       item->Draw(p, g.RowRect(i).translated(off), false, flags);

@@ -135,6 +135,8 @@ public:
   int HotButton = -1;
   // Whether HotButton is drawn hot: the mouse may have left the table since.
   bool HotButtonShown = false;
+  // Where the left button went down on the items, for starting a field drag.
+  QPoint PressPos;
   bool Expanded() const { return m_geo.Expanded; }
   bool Closing() const { return m_closing; }
   void ResetClosing() { m_closing = false; }
@@ -215,6 +217,8 @@ public:
   TVnListItem* ItemUnder(int clientY) const;
   // Focuses item index, scrolling it into view.
   void FocusItem(int index);
+  // Repaints the row of one of this table's items.
+  void InvalidateItemRow(const TVnListItem* item) const;
 
   // Draws caption button index (0..2) in state 0 pressed, 1 normal, 2 hot; rect on screen.
   void DrawCaptionButton(QPainter& painter, const QRect& buttonsRect, int index, int state) const;
@@ -222,7 +226,6 @@ public:
 private:
   friend class TVnListItem;
   void ToggleFocusedItem();
-  void InvalidateItemRow(const TVnListItem* item) const;
   void InvalidateButtons() const;
   void StartSearch(int key);
   void UpdateCheckStateFrom(bool value);

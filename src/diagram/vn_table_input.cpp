@@ -6,6 +6,7 @@
 #include "diagram/vn_work_area.h"
 #include "resources/vn_strings.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
@@ -111,6 +112,7 @@ void TVnTable::MouseDown(TVnMouseMessage& message, TVnHitZone zone) {
     InvalidateItemRow(FocusedItem);
     FocusedItem = ItemUnder(message.Pos.y());
     InvalidateItemRow(FocusedItem);
+    PressPos = message.Pos;
     break;
   default:
     break;
@@ -140,11 +142,18 @@ void TVnTable::MouseMove(TVnMouseMessage& message, TVnHitZone zone) {
     }
     break;
   case hzBody:
-    // A field dragged from its row starts a link; until links are drawn with the mouse, the
-    // row under the pointer only tells its name and type.
-    if (!(leftDown && FocusedItem && FocusedItem->Kind() == ikField))
-      if (const TVnListItem* item = ItemUnder(message.Pos.y()))
-        HintText = item->Name() + QStringLiteral(" (") + item->GetTypeName() + QLatin1Char(')');
+    if (leftDown && FocusedItem && FocusedItem->Kind() == ikField) {
+      // A field dragged out of its row (right of the check marks, past the drag distance)
+      // becomes a link where it is dropped.
+      const QRect row = ToClient(m_geo.RowRect(FocusedItem->Index()));
+      if (PressPos.x() > row.left() + ItemHeight() &&
+          (message.Pos - PressPos).manhattanLength() >= QApplication::startDragDistance()) {
+        PressPos = QPoint(-1, -1);
+        WorkArea()->StartFieldDrag();
+      }
+    } else if (const TVnListItem* item = ItemUnder(message.Pos.y())) {
+      HintText = item->Name() + QStringLiteral(" (") + item->GetTypeName() + QLatin1Char(')');
+    }
     break;
   case hzCheckBox:
     if (!leftDown)

@@ -493,22 +493,37 @@ void TVnWorkArea::PaintDiagram(QPainter& painter, const QRegion& clip) {
     t->Paint(painter);
     free -= r;
   }
-  painter.setClipping(false);
+  // Qt's raster engine ignores a clip region set after clipping was switched off, so the
+  // clip goes back to the painted area instead.
+  painter.setClipRegion(clip);
   // The background, only where no table lies.
   const QColor bg = BackgroundColor();
   for (const QRect& r : free)
     painter.fillRect(r, bg);
   // The links, only where no table lies.
-  if (m_links.empty() || free.isEmpty())
-    return;
-  painter.setClipRegion(free);
-  painter.setPen(Pen);
-  painter.setBrush(Qt::black);
-  const QRect freeBounds = free.boundingRect();
-  for (const auto& l : m_links)
-    if (l->GetBounds().translated(offset).intersects(freeBounds))
-      l->Paint(painter);
+  if (!m_links.empty() && !free.isEmpty()) {
+    painter.setClipRegion(free);
+    painter.setPen(Pen);
+    painter.setBrush(Qt::black);
+    const QRect freeBounds = free.boundingRect();
+    for (const auto& l : m_links)
+      if (l->GetBounds().translated(offset).intersects(freeBounds))
+        l->Paint(painter);
+  }
+  painter.setClipRegion(clip);
+  PaintRubberBand(painter);
   painter.setClipping(false);
+}
+
+void TVnWorkArea::PaintRubberBand(QPainter& painter) {
+  // A break point being dragged: a dotted line over everything, where the point will go.
+  const auto* link = dynamic_cast<const TVnLink*>(ActiveObject);
+  const QPolygon band = link ? link->RubberBand() : QPolygon();
+  if (band.isEmpty())
+    return;
+  painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPolyline(band);
 }
 
 } // namespace vantor

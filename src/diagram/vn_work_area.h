@@ -13,12 +13,17 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPen>
+#include <QPixmap>
 #include <QRegion>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+class QDragEnterEvent;
+class QDragLeaveEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -33,6 +38,7 @@ class TVnJoin;
 class TVnLink;
 class TVnListItem;
 class TVnTable;
+class TfmLinkProp;
 
 inline constexpr int VnDocumentSize = 5000;
 
@@ -114,6 +120,30 @@ public:
   // actions instead).
   std::function<void(QMenu& menu, QPoint globalPos)> ShowPopupMenu;
 
+  // The link properties dialog, shown modally on a link; true after OK. ExecLinkDialog runs
+  // it (replaceable for tests).
+  TfmLinkProp* LinkDialog() const { return m_linkDialog; }
+  bool ShowLinkProperties(TVnLink* link);
+  std::function<int(TfmLinkProp& dialog)> ExecLinkDialog;
+
+  // Drawing a link: a table drags its focused field (vn_work_area_drag.cpp). The MIME type
+  // tells a diagram field from other drags; its data is "RefName.field".
+  static const QString& FieldMimeType();
+  // Starts the drag of the active table's focused field (a nested event loop until it ends).
+  void StartFieldDrag();
+  // The drag's steps, as the Qt drag events call them (client coordinates); tests call them
+  // directly, since a real drag cannot run offscreen.
+  bool FieldDragOver(QPoint pos, bool moving = true);
+  void FieldDragLeave();
+  // Adds the link when the field is accepted at the drop point.
+  bool FieldDrop(QPoint pos);
+  void EndFieldDrag();
+  // The items of the table under a dragged field scroll every ScrollInterval ms while the
+  // pointer rests near its top or bottom edge.
+  int ScrollInterval = 200;
+  QTimer* AutoScrollTimer(bool up) const { return up ? m_scrollUpTimer : m_scrollDownTimer; }
+  void AutoScrollElapsed(bool up);
+
   TVnLinkSelectHook OnLinkSelect;
   TVnFieldCheckHook OnFieldCheck;
   TVnTableHook OnTableAdded;
@@ -121,6 +151,8 @@ public:
   TVnAliasChangeHook OnAliasChange;
   TVnLinkHook OnLinkAdded;
   TVnLinkRemovedHook OnLinkRemoving;
+  // The link dialog changed a link's comparison and its join's kind.
+  TVnLinkRemovedHook OnLinkChanged;
 
   // Current scroll positions (document = client + scroll).
   int ScrollX() const;
@@ -180,6 +212,10 @@ protected:
   // Tab and Shift+Tab choose tables; they never move the focus away.
   bool focusNextPrevChild(bool next) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
 private:
   friend class TVnTable;
@@ -197,6 +233,12 @@ private:
   void DeleteActiveObject();
   void FinishRename(bool apply);
   void FinishSearch();
+  void SetupDrag();
+  void PaintRubberBand(QPainter& painter);
+  void SetHighlightItem(TVnListItem* item);
+  TVnListItem* AcceptedDropTarget(QPoint pos, TVnTable*& target, bool moving);
+  bool IsFieldDrag(const QDropEvent* event) const;
+  QPixmap FieldDragPicture(const QString& text) const;
 
   TVnDiagramHost* m_host; // not owned: the parent widget
   std::vector<std::unique_ptr<TVnJoin>> m_joins;
@@ -216,6 +258,9 @@ private:
   QTimer* m_hintDurationTimer = nullptr;
   TVnTable* m_renameTable = nullptr; // not owned
   TVnTable* m_searchTable = nullptr; // not owned
+  TfmLinkProp* m_linkDialog = nullptr;
+  QTimer* m_scrollUpTimer = nullptr;
+  QTimer* m_scrollDownTimer = nullptr;
   QRegion m_invalidated;
   bool m_clearing = false;
 };

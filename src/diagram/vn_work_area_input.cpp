@@ -3,6 +3,7 @@
 
 #include "diagram/vn_work_area.h"
 
+#include "diagram/vn_link_prop.h"
 #include "diagram/vn_links.h"
 #include "diagram/vn_table.h"
 #include "gui/vn_message_box.h"
@@ -68,6 +69,9 @@ void TVnWorkArea::SetupInput() {
 
   CursorPosition = [this] { return viewport()->mapFromGlobal(QCursor::pos()); };
   ShowPopupMenu = [](QMenu& menu, QPoint globalPos) { menu.exec(globalPos); };
+  m_linkDialog = new TfmLinkProp(this);
+  ExecLinkDialog = [](TfmLinkProp& dialog) { return dialog.exec(); };
+  SetupDrag();
 
   m_aliasEdit->installEventFilter(this);
   m_searchEdit->installEventFilter(this);
@@ -92,6 +96,17 @@ void TVnWorkArea::MakeCurrent(TVnFloatObject* object) {
   ActiveObject = object;
   if (object)
     object->SetSelected(true);
+}
+
+bool TVnWorkArea::ShowLinkProperties(TVnLink* link) {
+  TfmLinkProp& dialog = *m_linkDialog;
+  dialog.SetCurrentLink(link);
+  dialog.SetAcceptedOperators(Host()->JoinOperators());
+  dialog.SetFullOuterAllowed(Host()->SupportsFullOuterJoin());
+  dialog.FormShow();
+  const bool ok = ExecLinkDialog(dialog) == QDialog::Accepted;
+  dialog.SetCurrentLink(nullptr);
+  return ok;
 }
 
 void TVnWorkArea::ShowError(const QString& text) {
@@ -330,7 +345,10 @@ void TVnWorkArea::mouseReleaseEvent(QMouseEvent* event) {
 void TVnWorkArea::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton)
     return;
-  if (auto* table = dynamic_cast<TVnTable*>(ActiveObject)) {
+  if (auto* link = dynamic_cast<TVnLink*>(ActiveObject)) {
+    if (ShowLinkProperties(link))
+      viewport()->update();
+  } else if (auto* table = dynamic_cast<TVnTable*>(ActiveObject)) {
     TVnMouseMessage message = Message(event);
     table->DblClick(message, HitZone);
   }
@@ -397,6 +415,8 @@ void TVnWorkArea::DeleteActiveObject() {
   // The object stays current until it is really gone: the host may refuse.
   if (auto* table = dynamic_cast<TVnTable*>(ActiveObject))
     table->CloseTable();
+  else if (auto* link = dynamic_cast<TVnLink*>(ActiveObject))
+    link->ConfirmDelete();
 }
 
 // ---------------------------------------------------------------------------------------

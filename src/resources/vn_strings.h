@@ -26,6 +26,15 @@ enum TVnTextId : int {
   sConfirmation,
   sInvalidIndex,     // "Invalid index = %d "
   sInvalidLinkTable, // "Invalid table %s in Link control"
+  // Link properties.
+  sLinkProperties,
+  sJoinTables,
+  sIncludeAllFrom,
+  sInvalidLink,
+  sNoFullOuterJoin,
+  sNotAComparison,
+  sOK,
+  sCancel,
   // Table interaction.
   sHintCollapseExpand,
   sHintUnlinkTable,
