@@ -6,6 +6,7 @@
 
 #include "dataaccess/memory_dataset.h"
 #include "designer/vantor.h"
+#include "diagram/vn_links.h"
 #include "diagram/vn_table.h"
 #include "diagram/vn_work_area.h"
 #include "mouse_events.h"
@@ -83,6 +84,25 @@ void DragWithLinks(const TMemoryDataSet& dataSet) {
   std::printf("Dragging a table with %zu attached links: median %.2f ms per mouse move with its "
               "repaint (max %.2f)\n",
               wa->Links().size(), Median(moves), *std::max_element(moves.begin(), moves.end()));
+
+  // A break point dragged on one link: what the drag and the release repaint.
+  TVnLink* link = wa->Links().front().get();
+  link->DragPoint = (link->GetPoint(1) + link->GetPoint(2)) / 2;
+  link->InsertPoint();
+  QApplication::processEvents();
+  const QRect linkBefore = link->GetBounds().translated(-wa->ScrollOffset());
+  const QPoint point = link->GetPoint(2);
+  SendMouse(wa, QEvent::MouseMove, point, Qt::NoButton);
+  SendMouse(wa, QEvent::MouseButtonPress, point, Qt::LeftButton); // selects the link
+  wa->TakeInvalidated();
+  SendMouse(wa, QEvent::MouseMove, point + QPoint(40, 30), Qt::LeftButton);
+  SendMouse(wa, QEvent::MouseButtonRelease, point + QPoint(40, 30), Qt::NoButton);
+  const QRegion touched = wa->TakeInvalidated();
+  const QRect linkAfter = link->GetBounds().translated(-wa->ScrollOffset());
+  const QRegion outside =
+      touched - linkBefore.adjusted(-4, -4, 4, 4) - linkAfter.adjusted(-4, -4, 4, 4);
+  std::printf("Dragging a break point repaints %d rectangles; %s outside the link's bounds\n",
+              touched.rectCount(), outside.isEmpty() ? "nothing" : "something");
 }
 } // namespace
 
@@ -213,6 +233,23 @@ int main(int argc, char** argv) {
   std::printf("Hit-testing over %d tables and %zu links: median %.4f ms per mouse position "
               "(%d hits)\n",
               wa->TableCount(), wa->Links().size(), Median(hits), found / 7);
+
+  // Dragging a field over the 100 tables: each drag-over step.
+  TVnTable* source = wa->FindTable(QStringLiteral("t0"));
+  wa->MakeCurrent(source);
+  source->FocusedItem = source->Items(7);
+  std::vector<double> overs;
+  int accepted = 0;
+  for (int run = 0; run < 7; ++run) {
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 2000; ++i)
+      accepted += wa->FieldDragOver(points[static_cast<std::size_t>(i)]);
+    overs.push_back(timer.nsecsElapsed() / 1e6 / 2000.0);
+  }
+  wa->EndFieldDrag();
+  std::printf("Field drag-over step over %d tables: median %.4f ms (%d accepted)\n",
+              wa->TableCount(), Median(overs), accepted / 7);
 
   DragWithLinks(dataSet);
   return 0;

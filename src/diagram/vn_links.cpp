@@ -217,6 +217,26 @@ QRegion TVnLink::GetPathRegion(TVnPathPart part) const {
   return region;
 }
 
+QRegion TVnLink::GetRepaintRegion(TVnPathPart part) const {
+  const int n = PointCount();
+  const QPoint offset = WorkArea()->ScrollOffset();
+  const auto at = [&](int i) { return m_points[static_cast<std::size_t>(i)] - offset; };
+  int first = 0;
+  int last = n - 2;
+  if (part == ppLeftEnd)
+    last = std::min(1, n - 2);
+  else if (part == ppRightEnd)
+    first = std::max(0, n - 3);
+  QRegion region;
+  if (part != ppRightEnd)
+    region += EndBox(at(0), at(1));
+  for (int i = first; i <= last; ++i)
+    region += QRect(at(i), at(i + 1)).normalized().adjusted(-3, -3, 3, 3);
+  if (part != ppLeftEnd)
+    region += EndBox(at(n - 1), at(n - 2));
+  return region;
+}
+
 QString TVnLink::Operator() const {
   return OperatorIndex >= 0 && OperatorIndex < LinkOperators().size()
              ? LinkOperators()[OperatorIndex]
@@ -232,6 +252,12 @@ QPolygon TVnLink::RubberBand() const {
   if (!m_rubberShown || !IsBreakPoint(DragIndex))
     return {};
   return QPolygon({GetPoint(DragIndex - 1), DragPoint, GetPoint(DragIndex + 1)});
+}
+
+void TVnLink::InvalidateRubberBand() const {
+  const QPolygon band = RubberBand();
+  if (!band.isEmpty())
+    WorkArea()->InvalidateClient(band.boundingRect().adjusted(-2, -2, 2, 2));
 }
 
 void TVnLink::InvalidateBounds() const {
@@ -319,12 +345,10 @@ void TVnLink::MouseMove(TVnMouseMessage& message, TVnHitZone zone) {
   if (zone != hzLinkPoint || !message.Buttons.testFlag(Qt::LeftButton) || !IsBreakPoint(DragIndex))
     return;
   // The rubber band is an overlay: only where it was and where it is now repaints.
-  const QPolygon before = RubberBand();
+  InvalidateRubberBand();
   DragPoint = message.Pos;
   m_rubberShown = true;
-  const QPolygon after = RubberBand();
-  WorkArea()->InvalidateClient(QRegion(before.boundingRect().adjusted(-2, -2, 2, 2)) +
-                               after.boundingRect().adjusted(-2, -2, 2, 2));
+  InvalidateRubberBand();
 }
 
 void TVnLink::MouseUp(TVnMouseMessage& message, TVnHitZone zone) {
@@ -332,9 +356,8 @@ void TVnLink::MouseUp(TVnMouseMessage& message, TVnHitZone zone) {
   const int index = std::exchange(DragIndex, -1);
   if (!IsBreakPoint(index))
     return;
-  const QPolygon band = RubberBand();
+  InvalidateRubberBand();
   m_rubberShown = false;
-  WorkArea()->InvalidateClient(band.boundingRect().adjusted(-2, -2, 2, 2));
   WorkArea()->InvalidateClient(GetPathRegion(ppWhole));
   SetPoint(index, DragPoint + WorkArea()->ScrollOffset());
   UpdatePath();

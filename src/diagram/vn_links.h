@@ -78,8 +78,13 @@ public:
   void SetBounds(const QRect& r) { m_bounds = r; }
   // Recomputes the end points and the bounds.
   void UpdatePath();
-  // The region (client coordinates) that covers the drawn link or one end of it.
+  // The region (client coordinates) that covers the drawn link or one end of it, exactly:
+  // each segment one pixel on either side, the break points and the end markers.
   QRegion GetPathRegion(TVnPathPart part) const;
+  // The same in few rectangles (a slanting segment by its bounding box), for repainting
+  // while tables move: an exact slanting segment is a staircase of one rectangle per pixel
+  // row, which costs more to merge and clip than the pixels it saves.
+  QRegion GetRepaintRegion(TVnPathPart part) const;
   // Document coordinates.
   const std::vector<QPoint>& Points() const { return m_points; }
 
@@ -108,6 +113,7 @@ private:
   void CheckIndex(int index) const;
   bool IsBreakPoint(int index) const { return index >= 2 && index <= PointCount() - 3; }
   void InvalidateBounds() const;
+  void InvalidateRubberBand() const;
   bool m_rubberShown = false;
 
   TVnJoin* m_join;

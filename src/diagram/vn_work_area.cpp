@@ -357,9 +357,9 @@ void TVnWorkArea::VnTableMoved(TVnTable* table) {
     TVnPathPart part = l->Join()->GetTable(1) == table ? ppRightEnd : ppLeftEnd;
     if (l->PointCount() == 4)
       part = ppWhole;
-    InvalidateClient(l->GetPathRegion(part));
+    InvalidateClient(l->GetRepaintRegion(part));
     l->UpdatePath();
-    InvalidateClient(l->GetPathRegion(part));
+    InvalidateClient(l->GetRepaintRegion(part));
   }
 }
 
@@ -367,9 +367,9 @@ void TVnWorkArea::VnTableResized(TVnTable* table) {
   for (const auto& l : m_links) {
     if (!Attached(*l, table))
       continue;
-    InvalidateClient(l->GetPathRegion(ppWhole));
+    InvalidateClient(l->GetRepaintRegion(ppWhole));
     l->UpdatePath();
-    InvalidateClient(l->GetPathRegion(ppWhole));
+    InvalidateClient(l->GetRepaintRegion(ppWhole));
   }
 }
 

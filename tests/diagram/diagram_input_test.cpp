@@ -215,7 +215,7 @@ private slots:
     Press(wa(), grab);
     QRegion linksBefore;
     for (const auto& l : wa()->Links())
-      linksBefore += l->GetPathRegion(ppWhole);
+      linksBefore += l->GetRepaintRegion(ppWhole);
     wa()->TakeInvalidated();
     Move(wa(), grab + QPoint(30, 40), Qt::LeftButton);
     const QRegion r = wa()->TakeInvalidated();
@@ -225,7 +225,7 @@ private slots:
     QVERIFY(r.contains(after));
     QRegion expected = QRegion(before) + after + linksBefore;
     for (const auto& l : wa()->Links())
-      expected += l->GetPathRegion(ppWhole);
+      expected += l->GetRepaintRegion(ppWhole);
     QVERIFY(r.subtracted(expected).isEmpty());
     QVERIFY(!r.intersects(a->GetBounds().translated(-wa()->ScrollOffset())));
   }
