@@ -3,13 +3,18 @@
 // With --interact, actor is then moved and resized with the mouse, selected, and the mouse
 // rests on its close button until the hint shows:
 //   designer_screenshot /tmp/designer.png --interact
+// With --links, the link to actor becomes LEFT OUTER, gets a break point and is selected; a
+// second picture, named after the first with "-dialog", shows its properties dialog.
 
 #include "dataaccess/memory_dataset.h"
 #include "designer/vantor.h"
+#include "diagram/vn_link_prop.h"
+#include "diagram/vn_links.h"
 #include "diagram/vn_table.h"
 #include "mouse_events.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPixmap>
 
 #include <cstdio>
@@ -68,6 +73,38 @@ int main(int argc, char** argv) {
     SendMouse(wa, QEvent::MouseMove, close, Qt::NoButton);
     wa->HintDelayElapsed();
     QApplication::processEvents();
+  }
+  if (argc > 2 && QByteArray(argv[2]) == "--links") {
+    TVnWorkArea* wa = designer.WorkArea();
+    wa->FindTable(QStringLiteral("a"))->SetTop(200);
+    wa->FindTable(QStringLiteral("a"))->SetLeft(470);
+    TVnLink* link = nullptr;
+    for (const auto& l : wa->Links())
+      if (l->Join()->GetTableName(1) == QLatin1String("actor") ||
+          l->Join()->GetTableName(0) == QLatin1String("actor"))
+        link = l.get();
+    link->DragPoint = (link->GetPoint(1) + link->GetPoint(2)) / 2;
+    link->InsertPoint();
+    link->SetPoint(2, link->Points()[2] + QPoint(-90, 30));
+    link->UpdatePath();
+    const QString dialogOut =
+        QString(out).replace(QStringLiteral(".png"), QStringLiteral("-dialog.png"));
+    wa->ExecLinkDialog = [&](TfmLinkProp& dialog) {
+      dialog.chLeftOuter->setChecked(link->Join()->GetTableName(0) == QLatin1String("film_actor"));
+      dialog.chRightOuter->setChecked(link->Join()->GetTableName(1) == QLatin1String("film_actor"));
+      dialog.show();
+      QApplication::processEvents();
+      dialog.grab().save(dialogOut);
+      dialog.hide();
+      return dialog.Apply() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+    wa->ShowLinkProperties(link);
+    const QPoint onLine = (link->GetPoint(2) + link->GetPoint(3)) / 2;
+    SendMouse(wa, QEvent::MouseMove, onLine, Qt::NoButton);
+    SendMouse(wa, QEvent::MouseButtonPress, onLine, Qt::LeftButton);
+    SendMouse(wa, QEvent::MouseButtonRelease, onLine, Qt::NoButton);
+    QApplication::processEvents();
+    std::printf("%s\n", qPrintable(dialogOut));
   }
   designer.grab().save(out);
   std::printf("%s\n%s\n", qPrintable(out), qPrintable(designer.GetSQL()));
