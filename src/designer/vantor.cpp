@@ -8,7 +8,8 @@
 #include "diagram/vn_links.h"
 #include "diagram/vn_table.h"
 #include "diagram/vn_work_area.h"
-#include "editors/vn_select_order.h"
+#include "editors/vn_order_panel.h"
+#include "editors/vn_select_grid.h"
 #include "editors/vn_where_panel.h"
 #include "gui/vn_message_box.h"
 #include "resources/vn_strings.h"
@@ -176,7 +177,7 @@ void TCustomVantor::Construct(TParserFactory factory) {
   resize(300, 340);
   // 3. Model, palette, style, options.
   m_parser = factory();
-  m_writer = std::make_unique<TVnModelWriter>(*m_parser);
+  m_writer = std::make_unique<TVnModelWriter>(*m_parser, [factory] { return factory(); });
   m_palette = std::make_unique<TVnPalette>(this);
   m_style = std::make_unique<TVnStyle>(this);
   m_options = TVnOptions{vnoRowSelect};
@@ -222,6 +223,11 @@ void TCustomVantor::Construct(TParserFactory factory) {
     grid->OnOutputNameChanging = [this](auto& s, auto& o, QString& n) {
       GridOutputNameChanging(s, o, n);
     };
+    grid->OnRowMoved = [this](int from, int to) { m_writer->MoveSelectItem(from, to); };
+    grid->OnDraggedField = [this](QString& source, QString& name) {
+      return DraggedField(source, name);
+    };
+    m_selectPanel->OnDistinctChanged = [this](bool distinct) { m_writer->SetDistinct(distinct); };
     place(m_pages[1], m_selectPanel);
 
     m_havingPanel = new TVnHavingPanel(m_pages[2]);
@@ -234,6 +240,9 @@ void TCustomVantor::Construct(TParserFactory factory) {
     m_orderPanel->SetParser(m_parser.get());
     m_orderPanel->OnGetFieldList = [this](TVnOrderPanel*, QStringList& list) {
       GetOrderFieldList(&list);
+    };
+    m_orderPanel->OnOrderChanged = [this](const TVnOrderList& order) {
+      m_writer->SetOrderBy(order);
     };
     place(m_pages[3], m_orderPanel);
 
@@ -568,6 +577,22 @@ void TCustomVantor::GetOrderFieldList(QStringList* list) {
     for (int i = 0; i < t->ItemCount(); ++i)
       *list << prefix + t->Items(i)->Name();
   }
+  // The output names of computed items, so that the user can sort by an aggregate.
+  const TVnTableDefs& defs = m_parser->TableDefs();
+  for (int i = 0; i < defs.FieldCount(); ++i) {
+    const TVnFieldDef* item = defs.FieldBySelectIndex(i);
+    if (item && item->Kind() != fkField && !item->Alias().empty())
+      *list << Qs(item->Alias());
+  }
+}
+
+bool TCustomVantor::DraggedField(QString& source, QString& name) const {
+  const auto* table = dynamic_cast<const TVnTable*>(m_workArea->ActiveObject);
+  if (!table || !table->FocusedItem || table->FocusedItem->Kind() != ikField)
+    return false;
+  name = table->FocusedItem->Name();
+  source = table->RefName() + QLatin1Char('.') + name;
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -716,37 +741,69 @@ SourceRef ResolveSource(TVnTableList* tables, const QString& source) {
 }
 } // namespace
 
-void TCustomVantor::GridRowChanged(const QString& source, const QString& aggregate,
-                                   const QString& outputName) {
-  SourceRef r = ResolveSource(m_tableList.get(), source);
-  if (!r.window || !r.item)
-    return;
-  r.item->SetCheckedQuiet(aggregate.isEmpty());
-  m_writer->SelectRowChanged(source, r.window->Name(), aggregate, outputName);
-  // The editor issue writes the item's alias back into the grid's output-name cell here.
-}
-
 void TCustomVantor::GridRowChanging(const QString& source, const QString& aggregate,
                                     const QString& outputName) {
-  SourceRef r = ResolveSource(m_tableList.get(), source);
-  if (!r.window || !r.item)
+  m_rowBefore = {source, aggregate, outputName, true};
+}
+
+void TCustomVantor::GridRowChanged(const QString& source, const QString& aggregate,
+                                   const QString& outputName) {
+  const TGridRow before = std::exchange(m_rowBefore, TGridRow{});
+  TVnSelectGrid* grid = m_selectPanel->Grid();
+  const int row = grid->CurrentRow();
+  const SourceRef oldRef = ResolveSource(m_tableList.get(), before.source);
+  const SourceRef newRef = ResolveSource(m_tableList.get(), source);
+  QString output = outputName;
+  // Where the row's item stands in the select list: a new item takes its place.
+  const int position = before.valid ? m_writer->SelectPosition(before.outputName) : -1;
+  if (before.valid && before.source != source) {
+    // The row's old item goes: the SQL must not keep a column the grid no longer shows.
+    if (oldRef.item)
+      oldRef.item->SetCheckedQuiet(false);
+    if (!before.outputName.isEmpty())
+      m_writer->RemoveOutput(before.outputName);
+    // An output name that only repeated the old source follows the new one.
+    if (output.isEmpty() || output == before.source ||
+        (oldRef.item && output == oldRef.item->Name()))
+      output = newRef.item ? newRef.item->Name() : source;
+  }
+  if (source.isEmpty()) {
+    grid->SetCell(TVnSelectGrid::colOutputName, row, output);
     return;
-  r.item->SetCheckedQuiet(false);
-  m_writer->SelectRowChanging(source, aggregate, outputName);
+  }
+  if (newRef.window && newRef.item) {
+    newRef.item->SetCheckedQuiet(aggregate.isEmpty());
+    output = m_writer->SelectRowChanged(source, newRef.window->Name(), aggregate, output);
+  } else {
+    // Typed text that names no diagram field is read as an expression; what does not read
+    // stays out of the model, and the row shows what it had.
+    QString error;
+    const QString replaced = before.source == source ? before.outputName : QString();
+    if (!m_writer->SetExpressionItem(replaced, source, aggregate, output, error)) {
+      grid->SetCell(TVnSelectGrid::colSource, row, before.source);
+      grid->SetCell(TVnSelectGrid::colAggregate, row, before.aggregate);
+      grid->SetCell(TVnSelectGrid::colOutputName, row, before.outputName);
+      VnMessageBox(this, QMessageBox::Warning, window()->windowTitle(), error, QMessageBox::Ok);
+      return;
+    }
+  }
+  const int now = m_writer->SelectPosition(output);
+  if (position >= 0 && now >= 0 && now != position)
+    m_writer->MoveSelectItem(now, position);
+  grid->SetCell(TVnSelectGrid::colOutputName, row, output);
 }
 
 void TCustomVantor::GridRowDeleted(const QString& source, const QString&,
                                    const QString& outputName) {
-  SourceRef r = ResolveSource(m_tableList.get(), source);
-  if (!r.window || !r.item)
-    return;
-  r.item->SetCheckedQuiet(false);
-  m_writer->SelectRowDeleted(source, outputName);
+  const SourceRef r = ResolveSource(m_tableList.get(), source);
+  if (r.item)
+    r.item->SetCheckedQuiet(false);
+  m_writer->RemoveOutput(outputName);
 }
 
-void TCustomVantor::GridOutputNameChanging(const QString& source, const QString& oldName,
+void TCustomVantor::GridOutputNameChanging(const QString&, const QString& oldName,
                                            QString& newName) {
-  m_writer->RenameOutput(source, oldName, newName);
+  newName = m_writer->RenameOutput(oldName, newName);
 }
 
 } // namespace vantor

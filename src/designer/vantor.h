@@ -240,6 +240,13 @@ private:
   void GridRowDeleted(const QString& source, const QString& aggregate, const QString& outputName);
   void GridOutputNameChanging(const QString& source, const QString& oldName, QString& newName);
   TVnSelectParser& DefaultsRoot() const;
+  bool DraggedField(QString& source, QString& name) const;
+  // A grid row as it was before an edit, so that the edit can tell what changed.
+  struct TGridRow {
+    QString source, aggregate, outputName;
+    bool valid = false;
+  };
+  TGridRow m_rowBefore;
 
   bool m_designing;
   std::unique_ptr<TVnSelectParser> m_parser;

@@ -1,6 +1,8 @@
 #include "designer/vn_model_writer.h"
 
+#include "core/errors.h"
 #include "core/select_parser.h"
+#include "resources/vn_strings.h"
 
 namespace vantor {
 namespace {
@@ -160,8 +162,8 @@ void TVnModelWriter::SetJoinOperator(const TVnJoinEntry& e, const QString& op) {
 // ---------------------------------------------------------------------------------------
 // Rows of the output-fields grid.
 
-void TVnModelWriter::SelectRowChanged(const QString& source, const QString& tableName,
-                                      const QString& aggregate, const QString& outputName) {
+QString TVnModelWriter::SelectRowChanged(const QString& source, const QString& tableName,
+                                         const QString& aggregate, const QString& outputName) {
   TVnTableDefs& defs = m_root.TableDefs();
   const QString table = SourceTable(source);
   TVnTableDef* d = defs.FindByAlias(Std(table));
@@ -173,7 +175,6 @@ void TVnModelWriter::SelectRowChanged(const QString& source, const QString& tabl
   TVnFieldDef* f = d->Fields().FindByAlias(Std(outputName));
   if (!f)
     f = d->Fields().Add();
-  f->SetAlias(Std(outputName));
   if (aggregate.isEmpty()) {
     f->Args().Clear();
     f->SetName(Std(SourceField(source)));
@@ -181,31 +182,110 @@ void TVnModelWriter::SelectRowChanged(const QString& source, const QString& tabl
   } else {
     MakeAggregateOf(*f, Std(aggregate), Std(SourceField(source)));
   }
+  // Named last: setting the name and kind may have renamed it. Output names stay unique.
+  if (!outputName.isEmpty() && Std(outputName) != f->Alias()) {
+    f->SetAlias(std::string());
+    f->SetAlias(f->MakeUniqueAlias(Std(outputName), false));
+  }
+  return QString::fromStdString(f->Alias());
 }
 
-void TVnModelWriter::SelectRowChanging(const QString& source, const QString& aggregate,
-                                       const QString& outputName) {
-  TVnTableDef* d = m_root.TableDefs().FindByAlias(Std(SourceTable(source)));
-  TVnFieldDef* f = d ? d->Fields().FindByAlias(Std(outputName)) : nullptr;
-  if (!f)
+int TVnModelWriter::SelectPosition(const QString& outputName) const {
+  const TVnFieldDef* f = FindOutput(outputName);
+  return f ? f->SelectIndex() : -1;
+}
+
+TVnFieldDef* TVnModelWriter::FindOutput(const QString& outputName) const {
+  const std::string name = Std(outputName);
+  const TVnTableDefs& defs = m_root.TableDefs();
+  for (int i = 0; i < defs.Count(); ++i)
+    if (TVnFieldDef* f = defs.Items(i)->Fields().FindByAlias(name))
+      return f;
+  return nullptr;
+}
+
+void TVnModelWriter::RemoveOutput(const QString& outputName) {
+  if (TVnFieldDef* f = FindOutput(outputName))
+    f->Collection()->Delete(f->Index());
+}
+
+bool TVnModelWriter::SetExpressionItem(const QString& oldOutputName, const QString& text,
+                                       const QString& aggregate, QString& outputName,
+                                       QString& error) {
+  // Read as the select list of a statement of its own, in the model's dialect and letter
+  // case, so that it becomes exactly what reading it in the SQL text would make of it.
+  const std::unique_ptr<TVnSelectParser> scratch = m_newRoot();
+  scratch->Scanner().SetQuoteIdentifiers(m_root.Scanner().QuoteIdentifiers());
+  scratch->SetScriptFormat(m_root.ScriptFormat());
+  const QString expression =
+      aggregate.isEmpty() ? text : aggregate + QLatin1Char('(') + text + QLatin1Char(')');
+  try {
+    scratch->SetSQL("SELECT " + Std(expression));
+  } catch (const EVnError& e) {
+    error = QString::fromUtf8(e.what());
+    return false;
+  }
+  const TVnTableDefs& parsed = scratch->TableDefs();
+  if (!scratch->Valid() || parsed.FieldCount() != 1) {
+    error = VnText(sNotAnExpression).arg(expression);
+    return false;
+  }
+  const TVnFieldDef* item = parsed.FieldBySelectIndex(0);
+  const QString qualifier = QString::fromStdString(item->TableAlias());
+  TVnTableDef* owner =
+      qualifier.isEmpty() ? nullptr : m_root.TableDefs().FindByAlias(Std(qualifier));
+  if (!owner) {
+    // An item of no known table lives in the table without a name, as the parser keeps it.
+    TVnTableDefs& defs = m_root.TableDefs();
+    for (int i = 0; i < defs.Count() && !owner; ++i)
+      if (defs.Items(i)->Name().empty())
+        owner = defs.Items(i);
+    if (!owner)
+      owner = defs.Add();
+  }
+  RemoveOutput(oldOutputName);
+  TVnFieldDef* added = owner->Fields().Add();
+  added->Assign(*item);
+  added->SetParser(&m_root); // Assign took the scratch root
+  const QString wanted = !outputName.isEmpty() && outputName != text
+                             ? outputName
+                             : QString::fromStdString(item->Alias());
+  added->SetAlias(std::string());
+  added->SetAlias(added->MakeUniqueAlias(Std(wanted), false));
+  outputName = QString::fromStdString(added->Alias());
+  return true;
+}
+
+void TVnModelWriter::MoveSelectItem(int from, int to) {
+  const TVnTableDefs& defs = m_root.TableDefs();
+  const int count = defs.FieldCount();
+  if (from < 0 || from >= count || to < 0 || to >= count || from == to)
     return;
-  if (f->Kind() == fkFunction && QString::fromStdString(f->Name()) != aggregate)
-    f->SetName(Std(aggregate));
-  else if (f->Kind() == fkField && !aggregate.isEmpty())
-    MakeAggregateOf(*f, Std(aggregate), std::string(f->Name()));
+  std::vector<TVnFieldDef*> order;
+  order.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i)
+    order.push_back(defs.FieldBySelectIndex(i));
+  TVnFieldDef* moved = order[static_cast<std::size_t>(from)];
+  order.erase(order.begin() + from);
+  order.insert(order.begin() + to, moved);
+  for (int i = 0; i < count; ++i)
+    order[static_cast<std::size_t>(i)]->SetSelectIndex(i);
 }
 
-void TVnModelWriter::SelectRowDeleted(const QString& source, const QString& outputName) {
-  if (TVnTableDef* d = m_root.TableDefs().FindByAlias(Std(SourceTable(source))))
-    if (TVnFieldDef* f = d->Fields().FindByAlias(Std(outputName)))
-      d->Fields().Delete(f->Index());
+void TVnModelWriter::SetOrderBy(const std::vector<std::pair<QString, bool>>& entries) {
+  TVnOrderByItems& order = m_root.OrderByItems();
+  order.Clear();
+  for (const auto& [field, descending] : entries)
+    order.AddItem(Std(field), descending);
 }
 
-void TVnModelWriter::RenameOutput(const QString& source, const QString& oldName,
-                                  const QString& newName) {
-  if (TVnTableDef* d = m_root.TableDefs().FindByAlias(Std(SourceTable(source))))
-    if (TVnFieldDef* f = d->Fields().FindByAlias(Std(oldName)))
-      f->SetAlias(Std(newName));
+QString TVnModelWriter::RenameOutput(const QString& oldName, const QString& newName) {
+  TVnFieldDef* f = FindOutput(oldName);
+  if (!f || newName.isEmpty())
+    return oldName;
+  if (newName != oldName)
+    f->SetAlias(f->MakeUniqueAlias(Std(newName), false));
+  return QString::fromStdString(f->Alias());
 }
 
 } // namespace vantor

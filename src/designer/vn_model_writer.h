@@ -15,10 +15,14 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace vantor {
 
 class TVnSelectParser;
+class TVnFieldDef;
 class TVnTableDef;
 
 // A join entry of the model as a link names it: the FROM entry it hangs on (found by
@@ -34,7 +38,9 @@ struct TVnJoinEntry {
 
 class TVnModelWriter {
 public:
-  explicit TVnModelWriter(TVnSelectParser& root) : m_root(root) {}
+  // newRoot makes a root of the model's dialect, for reading typed expressions apart.
+  TVnModelWriter(TVnSelectParser& root, std::function<std::unique_ptr<TVnSelectParser>()> newRoot)
+      : m_root(root), m_newRoot(std::move(newRoot)) {}
 
   // The whole statement.
   void Clear();
@@ -62,17 +68,32 @@ public:
   void SetJoinOperator(const TVnJoinEntry& entry, const QString& op);
 
   // Rows of the output-fields grid; source is "RefName.Field", tableName the table's name.
-  void SelectRowChanged(const QString& source, const QString& tableName, const QString& aggregate,
-                        const QString& outputName);
-  void SelectRowChanging(const QString& source, const QString& aggregate,
-                         const QString& outputName);
-  void SelectRowDeleted(const QString& source, const QString& outputName);
-  void RenameOutput(const QString& source, const QString& oldName, const QString& newName);
+  // Returns the output name the model settled on (names stay unique).
+  QString SelectRowChanged(const QString& source, const QString& tableName,
+                           const QString& aggregate, const QString& outputName);
+  // Renames the output oldName; returns the name the model settled on.
+  QString RenameOutput(const QString& oldName, const QString& newName);
+  // The position in the select list of the item named outputName, or -1.
+  int SelectPosition(const QString& outputName) const;
+  // Removes the select item named outputName, wherever it is.
+  void RemoveOutput(const QString& outputName);
+  // A select item of typed text, read as one expression (with the aggregate around it when
+  // one is given); it replaces the item named oldOutputName. False, with the parser's message
+  // in error and the model unchanged, when the text is no expression.
+  bool SetExpressionItem(const QString& oldOutputName, const QString& text,
+                         const QString& aggregate, QString& outputName, QString& error);
+  // Moves the select item at position from to position to.
+  void MoveSelectItem(int from, int to);
+
+  // ORDER BY, as a whole: each entry with its direction (true: descending).
+  void SetOrderBy(const std::vector<std::pair<QString, bool>>& entries);
 
 private:
   TVnTableDef* FromEntry(const QString& refName, const QString& name) const;
+  TVnFieldDef* FindOutput(const QString& outputName) const;
 
   TVnSelectParser& m_root;
+  std::function<std::unique_ptr<TVnSelectParser>()> m_newRoot;
 };
 
 } // namespace vantor

@@ -26,6 +26,27 @@ enum TVnTextId : int {
   sConfirmation,
   sInvalidIndex,     // "Invalid index = %d "
   sInvalidLinkTable, // "Invalid table %s in Link control"
+  // Selection and Sorting.
+  sSelectUnique,
+  sColumnOutputName,
+  sColumnAggregate,
+  sColumnSource,
+  sDeleteRowQuestion,
+  sDeleteCurrentRow,
+  sCantDeleteLastRow,
+  sInvalidSelectGridParent,
+  sInvalidSelectPanelParent,
+  sInvalidOrderPanelParent,
+  sNotAnExpression,
+  sOutputFields,
+  sSortedFields,
+  sSortOrder,
+  sAscending,
+  sDescending,
+  sAToZ,
+  sZToA,
+  sUp,
+  sDown,
   // Link properties.
   sLinkProperties,
   sJoinTables,

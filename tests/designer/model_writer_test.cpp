@@ -32,7 +32,8 @@ protected:
   }
 
   std::unique_ptr<TVnMySelectParser> root = NewParser<TVnMySelectParser>();
-  TVnModelWriter writer{*root};
+  TVnModelWriter writer{
+      *root, [] { return std::unique_ptr<TVnSelectParser>(NewParser<TVnMySelectParser>()); }};
 };
 
 TEST_F(ModelWriterTest, TablesAndChecksWriteFromAndTheSelectList) {
@@ -78,17 +79,49 @@ TEST_F(ModelWriterTest, LinkJoinsAreWrittenOnceAndRemoved) {
 TEST_F(ModelWriterTest, GridRowsWriteFieldsAggregatesAndOutputNames) {
   writer.AddTable("film", "f");
   writer.SelectRowChanged("f.title", "film", "", "name");
-  writer.SelectRowChanged("f.film_id", "film", "COUNT", "films");
+  EXPECT_EQ(writer.SelectRowChanged("f.film_id", "film", "COUNT", "films"), "films");
   EXPECT_EQ(Sql(), "SELECT `f`.`title` AS `name`, COUNT(`f`.`film_id`) AS `films` FROM `film` "
                    "`f` GROUP BY `f`.`title`");
 
-  writer.SelectRowChanging("f.title", "MAX", "name");
-  writer.RenameOutput("f.film_id", "films", "n");
+  writer.SelectRowChanged("f.title", "film", "MAX", "name");
+  // Output names stay unique: the model settles on another one.
+  EXPECT_EQ(writer.RenameOutput("films", "name"), "name1");
   EXPECT_EQ(Sql(),
-            "SELECT MAX(`f`.`title`) AS `name`, COUNT(`f`.`film_id`) AS `n` FROM `film` `f`");
+            "SELECT MAX(`f`.`title`) AS `name`, COUNT(`f`.`film_id`) AS `name1` FROM `film` `f`");
 
-  writer.SelectRowDeleted("f.title", "name");
-  EXPECT_EQ(Sql(), "SELECT COUNT(`f`.`film_id`) AS `n` FROM `film` `f`");
+  writer.MoveSelectItem(1, 0);
+  EXPECT_EQ(Sql(),
+            "SELECT COUNT(`f`.`film_id`) AS `name1`, MAX(`f`.`title`) AS `name` FROM `film` `f`");
+  writer.RemoveOutput("name");
+  EXPECT_EQ(Sql(), "SELECT COUNT(`f`.`film_id`) AS `name1` FROM `film` `f`");
+}
+
+TEST_F(ModelWriterTest, TypedExpressionsAreReadOrRefused) {
+  writer.AddTable("film", "f");
+  writer.SelectRowChanged("f.title", "film", "", "title");
+  QString name = "twice";
+  QString error;
+  ASSERT_TRUE(writer.SetExpressionItem("", "f.length * 2", "", name, error)) << error.toStdString();
+  EXPECT_EQ(name, "twice");
+  EXPECT_EQ(Sql(), "SELECT `f`.`title`, `f`.`length` * 2 AS `twice` FROM `film` `f`");
+  // Replacing the item by name, with an aggregate around the text.
+  ASSERT_TRUE(writer.SetExpressionItem("twice", "f.length * 2", "MAX", name, error));
+  EXPECT_EQ(
+      Sql(),
+      "SELECT `f`.`title`, MAX(`f`.`length` * 2) AS `twice` FROM `film` `f` GROUP BY `f`.`title`");
+  // Text that is no expression changes nothing.
+  QString other = "x";
+  EXPECT_FALSE(writer.SetExpressionItem("twice", "f.length *", "", other, error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(
+      Sql(),
+      "SELECT `f`.`title`, MAX(`f`.`length` * 2) AS `twice` FROM `film` `f` GROUP BY `f`.`title`");
+}
+
+TEST_F(ModelWriterTest, OrderByIsWrittenWhole) {
+  writer.LoadSQL("SELECT f.title FROM film f ORDER BY f.title");
+  writer.SetOrderBy({{"f.length", true}, {"films", false}});
+  EXPECT_EQ(Sql(), "SELECT `f`.`title` FROM `film` `f` ORDER BY `f`.`length` DESC, `films`");
 }
 
 // Removing items leaves gaps in the select order; an item added after them still renders.
