@@ -5,6 +5,8 @@
 //   designer_screenshot /tmp/designer.png --interact
 // With --links, the link to actor becomes LEFT OUTER, gets a break point and is selected; a
 // second picture, named after the first with "-dialog", shows its properties dialog.
+// With --tabs, COUNT(a.actor_id) AS films joins the select list, the statement is sorted by
+// films and title, and two pictures show the Selection and the Sorting tab.
 
 #include "dataaccess/memory_dataset.h"
 #include "designer/vantor.h"
@@ -105,6 +107,22 @@ int main(int argc, char** argv) {
     SendMouse(wa, QEvent::MouseButtonRelease, onLine, Qt::NoButton);
     QApplication::processEvents();
     std::printf("%s\n", qPrintable(dialogOut));
+  }
+  if (argc > 2 && QByteArray(argv[2]) == "--tabs") {
+    designer.SetSQL("SELECT f.title, f.rating, COUNT(a.actor_id) AS films "
+                    "FROM film f INNER JOIN film_actor fa ON (f.film_id = fa.film_id) "
+                    "INNER JOIN actor a ON (fa.actor_id = a.actor_id) "
+                    "GROUP BY f.title, f.rating ORDER BY films DESC, f.title");
+    designer.SetTabHeight(240);
+    for (int page : {1, 3}) {
+      designer.PageControl()->setCurrentIndex(page);
+      QApplication::processEvents();
+      const QString name =
+          QString(out).replace(QStringLiteral(".png"), page == 1 ? QStringLiteral("-selection.png")
+                                                                 : QStringLiteral("-sorting.png"));
+      designer.grab().save(name);
+      std::printf("%s\n", qPrintable(name));
+    }
   }
   designer.grab().save(out);
   std::printf("%s\n%s\n", qPrintable(out), qPrintable(designer.GetSQL()));
