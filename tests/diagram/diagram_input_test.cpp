@@ -1,6 +1,7 @@
 // The diagram answers real mouse and key events: hit zones, moving and resizing, selection,
 // Tab and Delete, caption buttons, hints, renaming and incremental search.
 
+#include "../designer/diagram_events.h"
 #include "../designer/field_supplier.h"
 #include "designer/vantor.h"
 #include "diagram/vn_links.h"
@@ -17,49 +18,6 @@
 using namespace vantor;
 
 namespace {
-
-// Sends a mouse event to the diagram's viewport, with the buttons held as given.
-void SendMouse(TVnWorkArea* wa, QEvent::Type type, QPoint pos, Qt::MouseButton button,
-               Qt::MouseButtons held) {
-  QWidget* port = wa->viewport();
-  QMouseEvent event(type, pos, port->mapToGlobal(pos), button, held, Qt::NoModifier);
-  QCoreApplication::sendEvent(port, &event);
-}
-
-void Move(TVnWorkArea* wa, QPoint pos, Qt::MouseButtons held = Qt::NoButton) {
-  SendMouse(wa, QEvent::MouseMove, pos, Qt::NoButton, held);
-}
-
-void Press(TVnWorkArea* wa, QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
-  Move(wa, pos);
-  SendMouse(wa, QEvent::MouseButtonPress, pos, button, button);
-}
-
-void Release(TVnWorkArea* wa, QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
-  SendMouse(wa, QEvent::MouseButtonRelease, pos, button, Qt::NoButton);
-}
-
-void Click(TVnWorkArea* wa, QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
-  Press(wa, pos, button);
-  Release(wa, pos, button);
-}
-
-void DoubleClick(TVnWorkArea* wa, QPoint pos) {
-  Click(wa, pos);
-  SendMouse(wa, QEvent::MouseButtonDblClick, pos, Qt::LeftButton, Qt::LeftButton);
-  Release(wa, pos);
-}
-
-// Drags with the left button from one point to the others, releasing at the last.
-void Drag(TVnWorkArea* wa, QPoint from, std::initializer_list<QPoint> path) {
-  Press(wa, from);
-  QPoint last = from;
-  for (QPoint p : path) {
-    Move(wa, p, Qt::LeftButton);
-    last = p;
-  }
-  Release(wa, last);
-}
 
 // Client points of a table's parts.
 QPoint CaptionPoint(const TVnTable* t) {
@@ -93,17 +51,11 @@ private slots:
     m_designer->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_designer.get()));
     m_supplier->Attach(*m_designer);
-    m_shown.clear();
-    m_oldAnswerer =
-        SetVnMessageBoxAnswerer([this](QWidget*, QMessageBox::Icon, const QString&,
-                                       const QString& text, QMessageBox::StandardButtons) {
-          m_shown << text;
-          return QMessageBox::Ok;
-        });
+    m_boxes = std::make_unique<TAnsweredBoxes>();
   }
   void cleanup() {
     m_designer.reset();
-    SetVnMessageBoxAnswerer(m_oldAnswerer);
+    m_boxes.reset();
   }
 
   void hitZones_data() {
@@ -401,7 +353,7 @@ private slots:
     for (Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_PageDown, Qt::Key_Space, Qt::Key_C})
       QTest::keyClick(wa(), key);
     QCOMPARE(t->FocusedItem, nullptr);
-    QCOMPARE(m_shown, QStringList());
+    QCOMPARE(m_boxes->Texts, QStringList());
   }
 
   void incrementalSearchFocusesTheFirstMatch() {
@@ -454,7 +406,7 @@ private slots:
     QTest::keyClick(edit, Qt::Key_Return);
     QVERIFY(!edit->isVisible());
     QCOMPARE(b->RefName(), refName);
-    QCOMPARE(m_shown.size(), refused ? 1 : 0);
+    QCOMPARE(m_boxes->Texts.size(), refused ? 1 : 0);
     // The model follows the diagram.
     QVERIFY(m_designer->Parser()->TableDefs().FindByAlias(refName.toStdString()));
   }
@@ -500,8 +452,7 @@ private:
 
   std::unique_ptr<FieldSupplier> m_supplier;
   std::unique_ptr<TMySQLVantor> m_designer;
-  QStringList m_shown;
-  TVnMessageBoxAnswerer m_oldAnswerer;
+  std::unique_ptr<TAnsweredBoxes> m_boxes;
 };
 
 QTEST_MAIN(DiagramInputTest)

@@ -1,6 +1,7 @@
 // Links: drawing them by dragging a field, routing, hit testing, break points, markers,
 // deleting, the properties dialog, and SQL -> diagram -> SQL keeping every join.
 
+#include "../designer/diagram_events.h"
 #include "../designer/field_supplier.h"
 #include "core/mysql_parser.h"
 #include "designer/vantor.h"
@@ -22,19 +23,6 @@
 using namespace vantor;
 
 namespace {
-
-void SendMouse(TVnWorkArea* wa, QEvent::Type type, QPoint pos, Qt::MouseButton button,
-               Qt::MouseButtons held) {
-  QWidget* port = wa->viewport();
-  QMouseEvent event(type, pos, port->mapToGlobal(pos), button, held, Qt::NoModifier);
-  QCoreApplication::sendEvent(port, &event);
-}
-
-void Click(TVnWorkArea* wa, QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
-  SendMouse(wa, QEvent::MouseMove, pos, Qt::NoButton, Qt::NoButton);
-  SendMouse(wa, QEvent::MouseButtonPress, pos, button, button);
-  SendMouse(wa, QEvent::MouseButtonRelease, pos, button, Qt::NoButton);
-}
 
 // The middle of a field's row, in client coordinates.
 QPoint RowCenter(const TVnTable* t, const QString& field) {
@@ -70,18 +58,11 @@ private slots:
     m_designer->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_designer.get()));
     m_supplier->Attach(*m_designer);
-    m_asked.clear();
-    m_answer = QMessageBox::Yes;
-    m_oldAnswerer =
-        SetVnMessageBoxAnswerer([this](QWidget*, QMessageBox::Icon, const QString& caption,
-                                       const QString& text, QMessageBox::StandardButtons) {
-          m_asked << caption + "|" + text;
-          return m_answer;
-        });
+    m_boxes = std::make_unique<TAnsweredBoxes>();
   }
   void cleanup() {
     m_designer.reset();
-    SetVnMessageBoxAnswerer(m_oldAnswerer);
+    m_boxes.reset();
   }
 
   // A field of the first type dragged onto a field of the second.
@@ -325,14 +306,15 @@ private slots:
     Click(wa(), (link->GetPoint(1) + link->GetPoint(2)) / 2);
     QCOMPARE(wa()->ActiveObject, link);
     QVERIFY(link->LeftItem()->Highlighted());
-    m_answer = QMessageBox::No;
+    m_boxes->Answer = QMessageBox::No;
     QTest::keyClick(wa(), Qt::Key_Delete);
     QCoreApplication::processEvents();
-    QCOMPARE(m_asked,
-             QStringList{"Attention!|Do you really want to delete the link between \na and b"});
+    QCOMPARE(m_boxes->Captions, QStringList{"Attention!"});
+    QCOMPARE(m_boxes->Texts,
+             QStringList{"Do you really want to delete the link between \na and b"});
     QCOMPARE(wa()->Links().size(), std::size_t(1));
     QCOMPARE(wa()->ActiveObject, link);
-    m_answer = QMessageBox::Yes;
+    m_boxes->Answer = QMessageBox::Yes;
     QTest::keyClick(wa(), Qt::Key_Delete);
     QCoreApplication::processEvents();
     QCOMPARE(wa()->Links().size(), std::size_t(0));
@@ -452,7 +434,7 @@ private slots:
     };
     QVERIFY(!wa()->ShowLinkProperties(link));
     QCOMPARE(reopened, QString("LIKE")); // a typed comparison reopens as typed
-    QCOMPARE(m_asked.size(), 1);
+    QCOMPARE(m_boxes->Texts.size(), 1);
     QCOMPARE(link->Operator(), QString("LIKE"));
   }
 
@@ -506,9 +488,7 @@ private:
 
   std::unique_ptr<FieldSupplier> m_supplier;
   std::unique_ptr<TMySQLVantor> m_designer;
-  QStringList m_asked;
-  QMessageBox::StandardButton m_answer = QMessageBox::Yes;
-  TVnMessageBoxAnswerer m_oldAnswerer;
+  std::unique_ptr<TAnsweredBoxes> m_boxes;
 };
 
 QTEST_MAIN(LinksTest)

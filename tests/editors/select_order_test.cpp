@@ -1,6 +1,7 @@
 // The Selection and Sorting tabs, through the designer: every edit reaches the model and
 // the rendered SQL, and the diagram's check marks follow.
 
+#include "../designer/diagram_events.h"
 #include "../designer/field_supplier.h"
 #include "designer/vantor.h"
 #include "diagram/vn_table.h"
@@ -32,18 +33,11 @@ private slots:
     m_designer->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_designer.get()));
     m_supplier->Attach(*m_designer);
-    m_shown.clear();
-    m_answer = QMessageBox::Yes;
-    m_oldAnswerer =
-        SetVnMessageBoxAnswerer([this](QWidget*, QMessageBox::Icon, const QString&,
-                                       const QString& text, QMessageBox::StandardButtons) {
-          m_shown << text;
-          return m_answer;
-        });
+    m_boxes = std::make_unique<TAnsweredBoxes>();
   }
   void cleanup() {
     m_designer.reset();
-    SetVnMessageBoxAnswerer(m_oldAnswerer);
+    m_boxes.reset();
   }
 
   void aSourceInTheTrailingRowAddsAnItemAndARow() {
@@ -111,7 +105,7 @@ private slots:
     QCOMPARE(Sql(), QString("SELECT `a`.`name`, `a`.`id` * 2 AS `FIELD_1` FROM `a`"));
     QCOMPARE(grid()->RowCount(), 3);
     grid()->CommitCell(TVnSelectGrid::colSource, 2, "a.id *");
-    QCOMPARE(m_shown.size(), 1);
+    QCOMPARE(m_boxes->Texts.size(), 1);
     QCOMPARE(grid()->Cell(2, 2), QString());
     QCOMPARE(grid()->RowCount(), 3);
     QCOMPARE(Sql(), QString("SELECT `a`.`name`, `a`.`id` * 2 AS `FIELD_1` FROM `a`"));
@@ -123,18 +117,18 @@ private slots:
     TVnSelectGrid* g = grid();
     g->setFocus();
     g->SetCurrentCell(0, 0);
-    m_answer = QMessageBox::No;
+    m_boxes->Answer = QMessageBox::No;
     QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(g->RowCount(), 3);
-    m_answer = QMessageBox::Yes;
+    m_boxes->Answer = QMessageBox::Yes;
     QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(m_shown.value(0), QString("Are you sure you want to delete current row?"));
+    QCOMPARE(m_boxes->Texts.value(0), QString("Are you sure you want to delete current row?"));
     QCOMPARE(Sql(), QString("SELECT `a`.`id` FROM `a`"));
     QVERIFY(!Table("a")->FindItem("name")->Checked());
     // The trailing row cannot go; the message comes through the seam, not the event loop.
     g->SetCurrentCell(0, g->RowCount() - 1);
     QTest::keyClick(g, Qt::Key_Delete, Qt::ControlModifier);
-    QCOMPARE(m_shown.back(), QString("Can't delete last row!"));
+    QCOMPARE(m_boxes->Texts.back(), QString("Can't delete last row!"));
     QCOMPARE(g->RowCount(), 2);
   }
 
@@ -228,9 +222,7 @@ private:
 
   std::unique_ptr<FieldSupplier> m_supplier;
   std::unique_ptr<TMySQLVantor> m_designer;
-  QStringList m_shown;
-  QMessageBox::StandardButton m_answer = QMessageBox::Yes;
-  TVnMessageBoxAnswerer m_oldAnswerer;
+  std::unique_ptr<TAnsweredBoxes> m_boxes;
 };
 
 QTEST_MAIN(SelectOrderTest)
