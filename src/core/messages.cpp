@@ -13,7 +13,7 @@ TVnMessageTranslator& Translator() {
   return translator;
 }
 
-}  // namespace
+} // namespace
 
 const char* MessageOriginal(TVnMessage id) {
   switch (id) {
@@ -31,6 +31,10 @@ const char* MessageOriginal(TVnMessage id) {
     return "List index out of bounds (%d).";
   case TVnMessage::StatementTooLong:
     return "The statement is too long (%d characters).";
+  case TVnMessage::UnterminatedComment:
+    return "Unterminated comment.";
+  case TVnMessage::Unsupported:
+    return "%s not supported here: '%s' at position %d of line %d.";
   }
   return "";
 }
@@ -42,7 +46,9 @@ std::string MessageText(TVnMessage id) {
   return original;
 }
 
-void SetMessageTranslator(TVnMessageTranslator translator) { Translator() = std::move(translator); }
+void SetMessageTranslator(TVnMessageTranslator translator) {
+  Translator() = std::move(translator);
+}
 
 std::string FormatPrintf(const char* format, ...) {
   va_list args;
@@ -61,4 +67,4 @@ std::string FormatPrintf(const char* format, ...) {
   return result;
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -15,6 +15,8 @@ enum class TVnMessage {
   CannotAssign,        // "Cannot assign a %s to a %s."
   ListIndexError,      // "List index out of bounds (%d)."
   StatementTooLong,    // "The statement is too long (%d characters)."
+  UnterminatedComment, // "Unterminated comment."
+  Unsupported,         // "%s not supported here: '%s' at position %d of line %d."
 };
 
 // The original (untranslated) text of a message.
@@ -37,4 +39,4 @@ template <class... TArgs> std::string FormatText(const std::string& format, TArg
   return FormatPrintf(format.c_str(), args...);
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -2,11 +2,17 @@
 
 namespace vantor {
 
-bool TVnMySQLScanner::IsIdentQuote(char c) const { return c == '`'; }
+bool TVnMySQLScanner::IsIdentQuote(char c) const {
+  return c == '`';
+}
 
-char TVnMySQLScanner::IdentQuoteChar() const { return '`'; }
+char TVnMySQLScanner::IdentQuoteChar() const {
+  return '`';
+}
 
-bool TVnMySQLScanner::QuoteAliases() const { return QuoteIdentifiers(); }
+bool TVnMySQLScanner::QuoteAliases() const {
+  return QuoteIdentifiers();
+}
 
 bool TVnMySQLScanner::IsStringEnd(char c, std::string_view collected, char quoteChar,
                                   char next) const {
@@ -84,6 +90,14 @@ std::string TVnMySQLScanner::QuoteString(std::string_view value) const {
       result += "''";
     else if (c == '\0')
       result += "\\0";
+    // Line breaks in the value are written as escapes: the text passes through editors and
+    // terminals that rewrite raw line breaks, which would change the value.
+    else if (c == '\n')
+      result += "\\n";
+    else if (c == '\r')
+      result += "\\r";
+    else if (c == '\x1a')
+      result += "\\Z";
     else
       result += c;
   }
@@ -91,4 +105,4 @@ std::string TVnMySQLScanner::QuoteString(std::string_view value) const {
   return result;
 }
 
-}  // namespace vantor
+} // namespace vantor

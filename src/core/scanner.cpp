@@ -11,7 +11,9 @@ namespace vantor {
 // ---------------------------------------------------------------------------------------------
 // TVnScanner
 
-bool TVnScanner::IsLetter(char c) const { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool TVnScanner::IsLetter(char c) const {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 namespace {
 
@@ -25,19 +27,31 @@ struct DelimiterTable {
 };
 constexpr DelimiterTable kDelimiters;
 
-}  // namespace
+} // namespace
 
-bool TVnScanner::IsDelimiter(char c) const { return kDelimiters.is[static_cast<unsigned char>(c)]; }
+bool TVnScanner::IsDelimiter(char c) const {
+  return kDelimiters.is[static_cast<unsigned char>(c)];
+}
 
-bool TVnScanner::IsDigit(char c) const { return c >= '0' && c <= '9'; }
+bool TVnScanner::IsDigit(char c) const {
+  return c >= '0' && c <= '9';
+}
 
-bool TVnScanner::IsQuote(char c) const { return c == '"' || c == '\''; }
+bool TVnScanner::IsQuote(char c) const {
+  return c == '"' || c == '\'';
+}
 
-bool TVnScanner::IsSpace(char c) const { return c == ' ' || c == '\t'; }
+bool TVnScanner::IsSpace(char c) const {
+  return c == ' ' || c == '\t';
+}
 
-bool TVnScanner::IsOpenBracket(char c) const { return c == '('; }
+bool TVnScanner::IsOpenBracket(char c) const {
+  return c == '(';
+}
 
-bool TVnScanner::IsCloseBracket(char c) const { return c == ')'; }
+bool TVnScanner::IsCloseBracket(char c) const {
+  return c == ')';
+}
 
 void TVnScanner::Reset() {
   m_token.clear();
@@ -54,7 +68,9 @@ void TVnScanner::SetPosition(int n) {
   m_pos = n;
 }
 
-void TVnScanner::Create() { Reset(); }
+void TVnScanner::Create() {
+  Reset();
+}
 
 const std::string& TVnScanner::First() {
   Reset();
@@ -66,8 +82,8 @@ void TVnScanner::SetText(std::string text) {
   // not fit rather than wrap around.
   constexpr std::size_t kMaxLength = 1u << 30;
   if (text.size() > kMaxLength)
-    throw EVnError(FormatText(MessageText(TVnMessage::StatementTooLong),
-                              static_cast<int>(kMaxLength)));
+    throw EVnError(
+        FormatText(MessageText(TVnMessage::StatementTooLong), static_cast<int>(kMaxLength)));
   m_text = std::move(text);
   m_length = static_cast<int>(m_text.size());
   First();
@@ -90,8 +106,8 @@ struct TVnSQLScanner::State {
 };
 
 TVnSQLScanner::State TVnSQLScanner::SaveState() const {
-  return State{m_pos,        m_token,      m_kind,   m_inString,  m_quoteChar,
-               m_emptyStringMark, m_parenDepth, m_lineNo, m_linePos, m_blankCount};
+  return State{m_pos,        m_token,  m_kind,    m_inString,  m_quoteChar, m_emptyStringMark,
+               m_parenDepth, m_lineNo, m_linePos, m_blankCount};
 }
 
 void TVnSQLScanner::RestoreState(const State& state) {
@@ -111,9 +127,9 @@ void TVnSQLScanner::Create() {
   TVnScanner::Create();
   for (int i = 0; i < 256; ++i) {
     const char c = static_cast<char>(i);
-    m_classes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(
-        ((IsQuote(c) || IsIdentQuote(c)) ? ccQuote : 0) | (IsDelimiter(c) ? ccDelimiter : 0) |
-        (IsSpace(c) ? ccSpace : 0));
+    m_classes[static_cast<std::size_t>(i)] =
+        static_cast<std::uint8_t>(((IsQuote(c) || IsIdentQuote(c)) ? ccQuote : 0) |
+                                  (IsDelimiter(c) ? ccDelimiter : 0) | (IsSpace(c) ? ccSpace : 0));
   }
   LoadFunctions();
   LoadKeywords();
@@ -219,8 +235,10 @@ void TVnSQLScanner::ClassifyWord(const std::string& word) {
     m_kind = tkFunction;
   else if (IsKeyword(word))
     m_kind = tkKeyword;
-  else if (IsNumber(word))
+  else if (IsNumber(word) || IsNumberWord(word))
     m_kind = tkInteger;
+  else if (IsFloatWord(word))
+    m_kind = tkFloat;
   else if (IsIdentifier(word) || IsIdentifier(Unquote(word)))
     m_kind = tkIdentifier;
 }
@@ -237,6 +255,8 @@ void TVnSQLScanner::SkipBlanks() {
       width = 1;
     else if (c == '\r' && At(m_pos + 1) == '\n')
       width = 2;
+    else if (SkipComment())
+      continue;
     else
       return;
     if (m_kind != tkBlank && m_kind != tkLineBreak)
@@ -252,6 +272,111 @@ void TVnSQLScanner::SkipBlanks() {
       ++m_linePos;
     }
   }
+}
+
+// A comment counts as one blank between the tokens around it. Its line breaks are counted
+// so that positions after it stay right.
+bool TVnSQLScanner::SkipComment() {
+  const char c = At(m_pos);
+  const char next = At(m_pos + 1);
+  const bool dashes = c == '-' && next == '-' &&
+                      (m_pos + 2 > m_length || IsSpace(At(m_pos + 2)) || At(m_pos + 2) == '\r' ||
+                       At(m_pos + 2) == '\n');
+  const bool hash = c == '#' && HashComments();
+  const bool block = c == '/' && next == '*';
+  if (!dashes && !hash && !block)
+    return false;
+  if (m_kind != tkBlank && m_kind != tkLineBreak)
+    m_blankCount = 0;
+  ++m_blankCount;
+  m_kind = tkBlank;
+  if (!block) {
+    // To the end of the line; the line break itself is read as a blank.
+    while (m_pos <= m_length && !(At(m_pos) == '\r' && At(m_pos + 1) == '\n')) {
+      ++m_pos;
+      ++m_linePos;
+    }
+    return true;
+  }
+  const int startLine = m_lineNo;
+  const int startColumn = m_linePos;
+  m_pos += 2;
+  m_linePos += 2;
+  while (true) {
+    if (m_pos > m_length)
+      throw EVnParserError(4, "/*", startLine, startColumn);
+    if (At(m_pos) == '*' && At(m_pos + 1) == '/') {
+      m_pos += 2;
+      m_linePos += 2;
+      return true;
+    }
+    if (At(m_pos) == '\r' && At(m_pos + 1) == '\n') {
+      m_pos += 2;
+      ++m_lineNo;
+      m_linePos = 1;
+    } else {
+      ++m_pos;
+      ++m_linePos;
+    }
+  }
+}
+
+bool TVnSQLScanner::HashComments() const {
+  return false;
+}
+
+// 1e3, 2.5E-4 and the like: the mark and its sign end the word that the delimiter "-" or "+"
+// would otherwise cut.
+void TVnSQLScanner::ReadExponent(std::string& r) {
+  if (r.size() < 2 || (r.back() != 'e' && r.back() != 'E') || !IsDigit(r.front()))
+    return;
+  for (std::size_t i = 0; i + 1 < r.size(); ++i)
+    if (!IsDigit(r[i]) && r[i] != '.')
+      return;
+  const char sign = At(m_pos);
+  if ((sign != '+' && sign != '-') || !IsDigit(At(m_pos + 1)))
+    return;
+  r += sign;
+  ++m_pos;
+  while (m_pos <= m_length && IsDigit(At(m_pos)))
+    r += At(m_pos++);
+}
+
+bool TVnSQLScanner::IsNumberWord(std::string_view s) const {
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X' || s[1] == 'b' || s[1] == 'B')) {
+    const bool hex = s[1] == 'x' || s[1] == 'X';
+    for (char c : s.substr(2))
+      if (!(IsDigit(c) && (hex || c <= '1')) &&
+          !(hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))))
+        return false;
+    return true;
+  }
+  return false;
+}
+
+bool TVnSQLScanner::IsFloatWord(std::string_view s) const {
+  // digits ["." digits] e [sign] digits
+  std::size_t i = 0;
+  while (i < s.size() && IsDigit(s[i]))
+    ++i;
+  if (i == 0)
+    return false;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && IsDigit(s[i]))
+      ++i;
+  }
+  if (i >= s.size() || (s[i] != 'e' && s[i] != 'E'))
+    return false;
+  ++i;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+    ++i;
+  if (i >= s.size())
+    return false;
+  for (; i < s.size(); ++i)
+    if (!IsDigit(s[i]))
+      return false;
+  return true;
 }
 
 std::string TVnSQLScanner::ReadRawToken() {
@@ -291,6 +416,19 @@ std::string TVnSQLScanner::ReadRawToken() {
         r += c;
         ++m_pos;
         continue;
+      } else if (c == '\'' && r.size() == 1 &&
+                 std::string_view("xXbB").find(r[0]) != std::string_view::npos) {
+        // x'1F', b'101': one literal, written back as it stands.
+        int close = m_pos + 1;
+        while (close <= m_length && At(close) != '\'')
+          ++close;
+        if (close > m_length)
+          throw EVnParserError(3, r, m_lineNo, m_linePos);
+        r.append(m_text, static_cast<std::size_t>(m_pos - 1),
+                 static_cast<std::size_t>(close - m_pos + 1));
+        m_pos = close + 1;
+        m_kind = tkInteger;
+        break;
       } else if (!r.empty()) {
         break;
       }
@@ -312,13 +450,51 @@ std::string TVnSQLScanner::ReadRawToken() {
       ++m_pos;
       continue;
     }
+    // .5: a number without its leading zero, where no name or bracket stands right before the
+    // dot (t.5 is a qualified name).
+    const char before = At(m_pos - 1);
+    if (c == '.' && r.empty() && IsDigit(At(m_pos + 1)) && !IsLetter(before) && !IsDigit(before) &&
+        before != '_' && before != ')' && !(ClassOf(before) & ccQuote)) {
+      int i = m_pos + 1;
+      while (i <= m_length && IsDigit(At(i)))
+        ++i;
+      r = m_text.substr(static_cast<std::size_t>(m_pos - 1), static_cast<std::size_t>(i - m_pos));
+      m_pos = i;
+      if ((At(m_pos) == 'e' || At(m_pos) == 'E') &&
+          (IsDigit(At(m_pos + 1)) ||
+           ((At(m_pos + 1) == '+' || At(m_pos + 1) == '-') && IsDigit(At(m_pos + 2))))) {
+        r += At(m_pos++);
+        while (m_pos <= m_length && (IsDigit(At(m_pos)) || At(m_pos) == '+' || At(m_pos) == '-'))
+          r += At(m_pos++);
+      }
+      m_kind = tkFloat;
+      break;
+    }
+    if (c == '!' && At(m_pos + 1) == '=' && r.empty()) {
+      r = "!=";
+      m_pos += 2;
+      m_kind = tkCompare;
+      break;
+    }
     if (c == '.' && IsNumber(r)) {
       int i = m_pos + 1;
       while (i <= m_length && IsDigit(At(i)))
         ++i;
+      // An exponent: 2.5e3, 2.5E-4.
+      if (i > m_pos + 1 && (At(i) == 'e' || At(i) == 'E')) {
+        int j = i + 1;
+        if (At(j) == '+' || At(j) == '-')
+          ++j;
+        if (IsDigit(At(j))) {
+          while (j <= m_length && IsDigit(At(j)))
+            ++j;
+          i = j;
+        }
+      }
       const char after = At(i);
       if (i > m_length || IsSpace(after) || (IsDelimiter(after) && after != '.')) {
-        r += m_text.substr(static_cast<std::size_t>(m_pos - 1), static_cast<std::size_t>(i - m_pos));
+        r +=
+            m_text.substr(static_cast<std::size_t>(m_pos - 1), static_cast<std::size_t>(i - m_pos));
         m_pos = i;
         m_kind = tkFloat;
         break;
@@ -349,6 +525,10 @@ std::string TVnSQLScanner::ReadRawToken() {
     ++m_pos;
   }
 
+  if (m_inString && m_kind == tkOther && m_pos > m_length)
+    throw EVnParserError(3, r, m_lineNo, m_linePos);
+  if (m_kind == tkOther && !m_inString)
+    ReadExponent(r);
   if (m_kind == tkOther)
     ClassifyWord(r);
   else if (m_kind == tkDelimiter && r == ";")
@@ -384,15 +564,21 @@ const std::string& TVnSQLScanner::NextToken() {
   }
 }
 
-bool TVnSQLScanner::IsArithOperator(std::string_view s) const { return m_arithOperators.Contains(s); }
+bool TVnSQLScanner::IsArithOperator(std::string_view s) const {
+  return m_arithOperators.Contains(s);
+}
 
-bool TVnSQLScanner::IsCompareChar(char c) const { return c == '<' || c == '=' || c == '>'; }
+bool TVnSQLScanner::IsCompareChar(char c) const {
+  return c == '<' || c == '=' || c == '>';
+}
 
 bool TVnSQLScanner::IsIdentChar(char c) const {
   return IsLetter(c) || IsDigit(c) || c == '-' || c == '_';
 }
 
-bool TVnSQLScanner::IsIdentQuote(char c) const { return c == '"' || c == '\''; }
+bool TVnSQLScanner::IsIdentQuote(char c) const {
+  return c == '"' || c == '\'';
+}
 
 bool TVnSQLScanner::IsIdentifier(std::string_view s) const {
   if (s.empty() || !IsLetter(s[0]))
@@ -412,9 +598,13 @@ bool TVnSQLScanner::IsNumber(std::string_view s) const {
   return true;
 }
 
-bool TVnSQLScanner::IsKeyword(std::string_view s) const { return m_keywords.Contains(s); }
+bool TVnSQLScanner::IsKeyword(std::string_view s) const {
+  return m_keywords.Contains(s);
+}
 
-bool TVnSQLScanner::IsFunction(std::string_view s) const { return m_functions.Contains(s); }
+bool TVnSQLScanner::IsFunction(std::string_view s) const {
+  return m_functions.Contains(s);
+}
 
 bool TVnSQLScanner::IsStringEnd(char c, std::string_view collected, char quoteChar,
                                 char next) const {
@@ -426,11 +616,17 @@ bool TVnSQLScanner::IsStringEnd(char c, std::string_view collected, char quoteCh
   return run % 2 == 0;
 }
 
-char TVnSQLScanner::IdentQuoteChar() const { return '"'; }
+char TVnSQLScanner::IdentQuoteChar() const {
+  return '"';
+}
 
-bool TVnSQLScanner::QuoteAliases() const { return false; }
+bool TVnSQLScanner::QuoteAliases() const {
+  return false;
+}
 
-char TVnSQLScanner::StringQuoteChar() const { return '\''; }
+char TVnSQLScanner::StringQuoteChar() const {
+  return '\'';
+}
 
 bool TVnSQLScanner::IsNotQuoted(std::string_view s) const {
   return !(s.size() >= 2 && IsIdentQuote(s.front()) && IsIdentQuote(s.back()) &&
@@ -442,9 +638,13 @@ std::string TVnSQLScanner::GetKeywords() const {
          "INNER,OUTER,JOIN,ON";
 }
 
-std::string TVnSQLScanner::GetFunctions() const { return "SUM,MIN,MAX,AVG,COUNT"; }
+std::string TVnSQLScanner::GetFunctions() const {
+  return "SUM,MIN,MAX,AVG,COUNT";
+}
 
-std::string TVnSQLScanner::GetArithOperators() const { return "+,-,*,/"; }
+std::string TVnSQLScanner::GetArithOperators() const {
+  return "+,-,*,/";
+}
 
 std::string TVnSQLScanner::Unquote(std::string_view s) const {
   if (!IsNotQuoted(s))
@@ -452,11 +652,17 @@ std::string TVnSQLScanner::Unquote(std::string_view s) const {
   return std::string(s);
 }
 
-void TVnSQLScanner::LoadKeywords() { m_keywords.SetCommaText(GetKeywords()); }
+void TVnSQLScanner::LoadKeywords() {
+  m_keywords.SetCommaText(GetKeywords());
+}
 
-void TVnSQLScanner::LoadFunctions() { m_functions.SetCommaText(GetFunctions()); }
+void TVnSQLScanner::LoadFunctions() {
+  m_functions.SetCommaText(GetFunctions());
+}
 
-void TVnSQLScanner::LoadArithOperators() { m_arithOperators.SetCommaText(GetArithOperators()); }
+void TVnSQLScanner::LoadArithOperators() {
+  m_arithOperators.SetCommaText(GetArithOperators());
+}
 
 bool TVnSQLScanner::IsPlainName(std::string_view name) const {
   if (name.empty() || !IsLetter(name[0]) || IsKeyword(name))
@@ -494,7 +700,8 @@ std::string TVnSQLScanner::QuoteName(std::string_view name) const {
       rest.erase(0, 1);
       // The closing quote is the first one not doubled: `a``b` is one part.
       std::size_t close = 0;
-      while (close < rest.size() && (rest[close] != q || (close + 1 < rest.size() && rest[close + 1] == q)))
+      while (close < rest.size() &&
+             (rest[close] != q || (close + 1 < rest.size() && rest[close + 1] == q)))
         close += rest[close] == q ? 2 : 1;
       const std::size_t take = close >= rest.size() ? rest.size() : close + 1;
       result += rest.substr(0, take);
@@ -521,4 +728,4 @@ std::string TVnSQLScanner::QuoteName(std::string_view name) const {
   return result;
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -15,21 +15,21 @@ class TVnSelectParser;
 
 // The kind of the current token. The codes are stable: hosts and tests name them.
 enum TVnTokenKind : std::uint8_t {
-  tkOther = 0,        // a word of no other kind, e.g. _name or 1abc
-  tkKeyword = 1,      // found in Keywords
-  tkFunction = 2,     // found in Functions (tested before the keywords)
-  tkDelimiter = 3,    // one delimiter character, also a lone carriage return
-  tkInteger = 4,      // digits only
-  tkFloat = 5,        // digits "." digits
-  tkString = 6,       // contents of a text in string quotes
-  tkQuote = 7,        // a quote opening or closing a text; never returned
-  tkBlank = 8,        // a blank; never returned
-  tkLineBreak = 9,    // carriage return + line feed; never returned
-  tkEnd = 10,         // end of text (empty token) or ";"
-  tkIdentifier = 11,  // an identifier, or the contents of a text in identifier quotes
-  tkQuotedName = 12,  // contents of a text in a quote that is both kinds
-  tkOperator = 13,    // found in ArithOperators
-  tkCompare = 14,     // one or two comparison characters
+  tkOther = 0,       // a word of no other kind, e.g. _name or 1abc
+  tkKeyword = 1,     // found in Keywords
+  tkFunction = 2,    // found in Functions (tested before the keywords)
+  tkDelimiter = 3,   // one delimiter character, also a lone carriage return
+  tkInteger = 4,     // digits only
+  tkFloat = 5,       // digits "." digits
+  tkString = 6,      // contents of a text in string quotes
+  tkQuote = 7,       // a quote opening or closing a text; never returned
+  tkBlank = 8,       // a blank; never returned
+  tkLineBreak = 9,   // carriage return + line feed; never returned
+  tkEnd = 10,        // end of text (empty token) or ";"
+  tkIdentifier = 11, // an identifier, or the contents of a text in identifier quotes
+  tkQuotedName = 12, // contents of a text in a quote that is both kinds
+  tkOperator = 13,   // found in ArithOperators
+  tkCompare = 14,    // one or two comparison characters
 };
 
 // Receives parse errors instead of an exception when assigned: the sender, the message,
@@ -127,6 +127,8 @@ public:
   // Whether the quote c ends a quoted text: collected is the text read so far inside the
   // quotes, next the character after c ('\0' at the end of the text).
   virtual bool IsStringEnd(char c, std::string_view collected, char quoteChar, char next) const;
+  // Whether "#" starts a comment to the end of the line ("--" and "/* */" always do).
+  virtual bool HashComments() const;
   virtual char IdentQuoteChar() const;
   virtual bool QuoteAliases() const;
   virtual bool QuoteIdentifiers() const { return m_quoteIdentifiers; }
@@ -178,6 +180,10 @@ private:
 
   // Reads one raw token, blanks, line breaks and quotes included.
   std::string ReadRawToken();
+  bool SkipComment();
+  void ReadExponent(std::string& r);
+  bool IsNumberWord(std::string_view s) const;
+  bool IsFloatWord(std::string_view s) const;
   void SkipBlanks();
   TVnTokenKind KindOfClosingQuote(char c) const;
   void ClassifyWord(const std::string& word);
@@ -206,4 +212,4 @@ private:
   std::size_t m_nextCheckpoint = 0;
 };
 
-}  // namespace vantor
+} // namespace vantor
