@@ -2,6 +2,7 @@
 
 #include "join_def.h"
 #include "table_def.h"
+#include "text_utils.h"
 
 #include <algorithm>
 
@@ -53,6 +54,9 @@ void TVnFromRendering::Connect() {
 }
 
 std::string TVnFromRendering::Head(const TVnTableDef* table) const {
+  // FROM DUAL names no table: quoted, it would name one.
+  if (table->Alias() == table->Name() && SameText(table->Name(), "DUAL"))
+    return "  " + table->Name();
   std::string text = "  " + table->QuoteIdent(table->Name());
   if (!table->Alias().empty() && table->Alias() != table->Name())
     text += " " + table->QuoteIdent(table->Alias());
@@ -161,4 +165,4 @@ std::string TVnFromRendering::Piece(const TVnTableDef* table,
   return piece;
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -15,7 +15,7 @@ bool IsOperandKind(TVnTokenKind kind) {
          kind == tkIdentifier || kind == tkQuotedName;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Tokens as the parser sees them
@@ -70,8 +70,7 @@ bool TVnSelectParser::TokenIs(std::string_view word) const {
 }
 
 bool TVnSelectParser::IsJoinWord(std::string_view s) const {
-  return SameText(s, "INNER") || SameText(s, "LEFT") || SameText(s, "RIGHT") ||
-         SameText(s, "FULL");
+  return SameText(s, "INNER") || SameText(s, "LEFT") || SameText(s, "RIGHT") || SameText(s, "FULL");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -109,8 +108,8 @@ void TVnSelectParser::Parse() {
   m_state = psStart;
   m_nesting = 0;
   m_tablesInFrom = 0;
-  m_tablesWithItems = 0;
-  m_soleItemTable = nullptr;
+  m_claimedTable = nullptr;
+  m_unsupported.clear();
   m_errorToken.reset();
   m_lastTableName.clear();
   m_lastAlias.clear();
@@ -167,9 +166,52 @@ void TVnSelectParser::Parse() {
       m_state = psError;
     }
   }
+  if (m_state != psError)
+    PlaceUnqualifiedItems();
   if (m_state == psError)
-    DoError(m_errorToken.value_or(m_scanner->Token()), m_scanner->LineNo(),
-            m_scanner->LinePos());
+    DoError(m_errorToken.value_or(m_scanner->Token()), m_scanner->LineNo(), m_scanner->LinePos());
+}
+
+namespace {
+
+// Moves every field of from into to, keeping each one's place in the select list.
+void MoveFields(TVnTableDefs& tables, TVnTableDef& from, TVnTableDef& to) {
+  std::vector<TVnFieldDef*> order;
+  for (int i = 0; i < tables.FieldCount(); ++i)
+    order.push_back(tables.FieldBySelectIndex(i));
+  while (from.Fields().Count() > 0)
+    from.Fields().MoveItemTo(0, to.Fields());
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (order[i])
+      order[i]->SetSelectIndex(static_cast<int>(i));
+}
+
+} // namespace
+
+// An unqualified select item belongs to the one table of the statement; among several it
+// cannot be told which without the schema, so it stays unqualified (in a table without a
+// name, which renders no qualifier) rather than being given to the first table.
+void TVnSelectParser::PlaceUnqualifiedItems() {
+  TVnTableDefs& tables = TableDefs();
+  TVnTableDef* single = nullptr;
+  int named = 0;
+  for (int i = 0; i < tables.Count(); ++i)
+    if (!tables.Items(i)->Name().empty()) {
+      single = tables.Items(i);
+      ++named;
+    }
+  if (named > 1 && m_claimedTable && m_claimedTable->Fields().Count() > 0) {
+    TVnTableDef* holder = tables.Add();
+    MoveFields(tables, *m_claimedTable, *holder);
+  } else if (named == 1) {
+    TVnTableDef* holder = tables.FindByAlias(std::string());
+    if (holder && holder != single && holder->Name().empty() && holder->Joins().Count() == 0 &&
+        holder->Fields().Count() > 0) {
+      MoveFields(tables, *holder, *single);
+      tables.Delete(holder->Index());
+    }
+  }
+  m_claimedTable = nullptr;
 }
 
 void TVnSelectParser::FailAt(const std::string& token, int after) {
@@ -181,20 +223,24 @@ void TVnSelectParser::FailAt(const std::string& token, int after) {
 void TVnSelectParser::DoError(const std::string& token, int lineNo, int linePos) {
   m_valid = false;
   // An empty token is the end of the text, unless it is an empty quoted text ('').
-  const int code = token.empty() && m_scanner->Kind() == tkEnd ? 2 : 1;
+  int code = token.empty() && m_scanner->Kind() == tkEnd ? 2 : 1;
+  if (!m_unsupported.empty())
+    code = 5;
   const int column = linePos - static_cast<int>(token.size());
   if (OnParserError) {
-    OnParserError(this, EVnParserError::MessageFor(code, token, lineNo, column), token, lineNo,
-                  column);
+    OnParserError(this, EVnParserError::MessageFor(code, token, lineNo, column, m_unsupported),
+                  token, lineNo, column);
     return;
   }
-  throw EVnParserError(code, token, lineNo, column);
+  throw EVnParserError(code, token, lineNo, column, m_unsupported);
 }
 
 // ---------------------------------------------------------------------------------------------
 // SELECT and the select list
 
-void TVnSelectParser::ParseSelect() { m_state = TokenIs("SELECT") ? psAfterSelect : psError; }
+void TVnSelectParser::ParseSelect() {
+  m_state = TokenIs("SELECT") ? psAfterSelect : psError;
+}
 
 // "*", an operand, or a bracket or minus sign, which rendering writes for bracketed and
 // negative items.
@@ -211,7 +257,9 @@ void TVnSelectParser::ParseDistinct() {
   m_state = TokenStartsSelectList() ? psSelectList : psError;
 }
 
-void TVnSelectParser::ParseInto() { m_state = psError; }
+void TVnSelectParser::ParseInto() {
+  m_state = psError;
+}
 
 void TVnSelectParser::ParseSelectList() {
   while (m_state != psError && m_state != psDone && m_state != psAfterFrom) {
@@ -225,12 +273,12 @@ void TVnSelectParser::ParseSelectList() {
       ParseSelectItem();
       if (m_state == psError)
         break;
-      if (m_state == psAfterFrom)  // "*" read FROM already
+      if (m_state == psAfterFrom) // "*" read FROM already
         break;
       if (Token() == "," && !TokenIsQuoted()) {
         Next();
         if (TokenKind() == tkEnd || TokenKind() == tkKeyword)
-          m_state = psError;  // a comma with no item after it
+          m_state = psError; // a comma with no item after it
       } else if (m_scanner->Pos() == before || TokenKind() != tkKeyword) {
         if (TokenKind() != tkEnd)
           m_state = psError;
@@ -245,33 +293,25 @@ void TVnSelectParser::ParseSelectItem() {
   // The item is read in a list of its own, then moved (not copied) into its table, which is
   // known only once the item is read.
   TVnFieldDefs& reading = m_itemBeingRead;
-  reading.Clear();  // what an error left behind
+  reading.Clear(); // what an error left behind
   reading.SetParser(this);
   TVnFieldDef& item = *reading.Add();
   TVnTableDef* table = nullptr;
   m_aliasGiven = false;
+  m_argumentQualifiers.clear();
   ParseExpression(item, table, KindsOf({tkKeyword}), "AS", false);
   if (m_state == psError)
     return;
-  // An unqualified item: the table that holds such items, else the only table there is.
-  // Among several tables it cannot be told which one it belongs to; it stays unqualified in
-  // a table of its own rather than being copied into every table. A table that only a
-  // qualifier in a call's arguments named holds no items (the call goes to the table of its
-  // last qualifier) and is written nowhere, so it does not count.
+  // An unqualified item goes to the table that holds such items until FROM tells whether
+  // there is one table it can belong to (PlaceUnqualifiedItems).
   if (!table)
     table = TableDefs().FindByAlias(std::string());
-  if (!table && TableDefs().Count() == 1)
-    table = TableDefs().Items(0);
-  if (!table && m_tablesWithItems == 1)
-    table = m_soleItemTable;
   if (!table)
     table = TableDefs().Add();
+  KeepArgumentQualifiers(item, *table);
+  m_argumentQualifiers.clear();
   const bool automaticAlias = !m_aliasGiven && item.Alias() != item.Name();
   reading.MoveItemTo(0, table->Fields());
-  if (table->Fields().Count() == 1) {
-    ++m_tablesWithItems;
-    m_soleItemTable = table;
-  }
   TVnFieldDef* placed = table->Fields().Items(table->Fields().Count() - 1);
   // An automatic output name is made unique among the items already read.
   if (automaticAlias) {
@@ -345,7 +385,7 @@ void TVnSelectParser::ParseTableRef() {
   const bool aliased = aliasFollows && !(!TokenIsQuoted() && IsJoinWord(Token()));
   const std::string alias = aliased ? NameValue() : name;
   if (alias.empty()) {
-    m_state = psError;  // `` names nothing
+    m_state = psError; // `` names nothing
     return;
   }
   // Two references under one name: joins name their tables by alias, so they could not be
@@ -369,6 +409,8 @@ void TVnSelectParser::ParseTableRef() {
     table = tables.FindByAlias(std::string());
     if (table && !table->Name().empty())
       table = nullptr;
+    if (table)
+      m_claimedTable = table;
   }
   if (!table)
     table = tables.Add();
@@ -392,15 +434,14 @@ void TVnSelectParser::ParseTableRef() {
   m_state = psError;
 }
 
-
 // One side of a join condition: [qualifier "."] field.
 bool TVnSelectParser::ReadJoinOperand(std::string& qualifier, std::string& field) {
   qualifier.clear();
   field.clear();
   const auto isName = [this] {
     const TVnTokenKind kind = TokenKind();
-    return kind == tkIdentifier || kind == tkQuotedName || kind == tkOther ||
-           kind == tkFunction || kind == tkString;
+    return kind == tkIdentifier || kind == tkQuotedName || kind == tkOther || kind == tkFunction ||
+           kind == tkString;
   };
   if (!isName())
     return false;
@@ -485,8 +526,8 @@ void TVnSelectParser::ParseJoin() {
       }
       Next();
     }
-    TVnTableDef* owner = leftQualifier.empty() ? (first ? left : nullptr)
-                                               : TableDefs().FindByAlias(leftQualifier);
+    TVnTableDef* owner =
+        leftQualifier.empty() ? (first ? left : nullptr) : TableDefs().FindByAlias(leftQualifier);
     TVnTableDef* target = rightQualifier.empty() ? (first ? right : nullptr)
                                                  : TableDefs().FindByAlias(rightQualifier);
     if (!owner || !target) {
@@ -548,7 +589,9 @@ void TVnSelectParser::AfterConditions(bool afterWhere) {
   }
 }
 
-bool TVnSelectParser::AcceptsTailAfterConditions() const { return false; }
+bool TVnSelectParser::AcceptsTailAfterConditions() const {
+  return false;
+}
 
 // A dotted name of a GROUP BY or ORDER BY entry, written without blanks (t.a); quoted parts
 // lose their quotes. Empty when the entry is not such a name.
@@ -562,7 +605,7 @@ bool TVnSelectParser::ReadDottedName(std::string& name) {
       return false;
     const std::string value = NameValue();
     if (value.empty())
-      return false;  // '' names nothing
+      return false; // '' names nothing
     name += value;
     Next();
     if (Token() != "." || TokenIsQuoted() || m_scanner->BlankCount() > 0)
@@ -641,6 +684,8 @@ void TVnSelectParser::ParseOrderBy() {
   m_state = TokenKind() == tkEnd ? psDone : psTail;
 }
 
-void TVnSelectParser::ParseTail() { m_state = psError; }
+void TVnSelectParser::ParseTail() {
+  m_state = psError;
+}
 
-}  // namespace vantor
+} // namespace vantor

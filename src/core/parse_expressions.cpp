@@ -13,14 +13,14 @@ bool IsNameKind(TVnTokenKind kind) {
   return kind == tkFunction || kind == tkIdentifier || kind == tkQuotedName;
 }
 
-}  // namespace
+} // namespace
 
 // What one expression being read knows besides its item.
 struct TVnSelectParser::ExpressionContext {
-  TVnTableDef*& table;  // the table a qualifier names, handed back to the caller
+  TVnTableDef*& table; // the table a qualifier names, handed back to the caller
   TVnTokenKinds stopKinds;
-  std::string_view stopWords;  // comma text
-  bool operand;  // a condition operand: fields keep their quoted, qualified text
+  std::string_view stopWords; // comma text
+  bool operand;               // a condition operand: fields keep their quoted, qualified text
 };
 
 bool TVnSelectParser::TokenIsConditionWord() const {
@@ -78,12 +78,14 @@ void TVnSelectParser::ParseExpression(TVnFunctionDef& item, TVnTableDef*& table,
       named = true;
     }
     const TVnTokenKind kind = TokenKind();
-    if (kind == tkIdentifier || kind == tkQuotedName || kind == tkString) {
+    const bool wordAfterAs = named && !TokenIsQuoted() &&
+                             (kind == tkFunction || (kind == tkKeyword && !EndsSelectItem()));
+    if (kind == tkIdentifier || kind == tkQuotedName || kind == tkString || wordAfterAs) {
       alias = NameValue();
       Next();
       named = true;
     } else if (named) {
-      m_state = psError;  // AS without a name
+      m_state = psError; // AS without a name
       return;
     }
     // An empty name (AS ``) names nothing: the item keeps its automatic one.
@@ -110,11 +112,14 @@ bool TVnSelectParser::ReadExpression(TVnFunctionDef& item, ExpressionContext& co
     TVnFunctionDef next;
     next.SetParser(this);
     std::string termText;
-    if (!ReadTerm(next, context, termText, false))
+    const bool read = ReadTerm(next, context, termText, false);
+    ForgetQualifiers(next);
+    if (!read)
       return false;
     text += " " + termText;
   }
   if (compound) {
+    ForgetQualifiers(item);
     item.Args().Clear();
     item.SetName(text);
     item.SetKind(fkExpression);
@@ -122,21 +127,49 @@ bool TVnSelectParser::ReadExpression(TVnFunctionDef& item, ExpressionContext& co
   return true;
 }
 
-bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
-                               std::string& text, bool topLevel) {
+bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context, std::string& text,
+                               bool topLevel) {
   const TVnTokenKind kind = TokenKind();
   const bool quoted = TokenIsQuoted();
 
-  // A negative number.
+  // A negative number, or the negation of any other term.
   if (!quoted && Token() == "-") {
     Next();
-    if (TokenKind() != tkInteger && TokenKind() != tkFloat) {
-      m_state = psError;
-      return false;
+    if (TokenKind() == tkInteger || TokenKind() == tkFloat) {
+      text = "-" + Token();
+      item.SetName(text);
+      item.SetKind(TokenKind() == tkInteger ? fkInteger : fkFloat);
+      Next();
+      return true;
     }
-    text = "-" + Token();
+    TVnFunctionDef term;
+    term.SetParser(this);
+    std::string termText;
+    if (!ReadTerm(term, context, termText, false))
+      return false;
+    // "--" would start a comment.
+    text = (termText.front() == '-' ? "- " : "-") + termText;
+    item.Args().Clear();
     item.SetName(text);
-    item.SetKind(TokenKind() == tkInteger ? fkInteger : fkFloat);
+    item.SetKind(fkExpression);
+    return true;
+  }
+
+  if (!quoted && (TokenIs("CASE") || (TokenIs("EXISTS") && m_scanner->Peek() == "("))) {
+    Unsupported(TokenIs("CASE") ? "CASE expressions are" : "Subqueries are");
+    return false;
+  }
+  if (!quoted && Token() == "(" && SameText(m_scanner->Peek(), "SELECT")) {
+    Unsupported("Subqueries are");
+    return false;
+  }
+
+  // Words that stand for a value: TRUE, CURRENT_USER, CURRENT_DATE without brackets. They are
+  // written as they stand, neither quoted nor called.
+  if (!quoted && IsValueWord(Token()) && m_scanner->Peek() != "(") {
+    item.SetName(Token());
+    item.SetKind(fkNone);
+    text = Token();
     Next();
     return true;
   }
@@ -199,18 +232,13 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
 
   const std::string value = NameValue();
   if (value.empty()) {
-    m_state = psError;  // `` names nothing
+    m_state = psError; // `` names nothing
     return false;
   }
   Next();
+  // A word of the function list is a call only with its brackets: length is a column.
   if (Token() == "(" && !TokenIsQuoted())
     return ReadCall(item, context, value, kind == tkFunction && !quoted, text);
-  if (kind == tkFunction && !quoted) {
-    item.SetName(FormatFunction(value));
-    item.SetKind(fkFunction);
-    text = item.Name() + "()";
-    return true;
-  }
 
   if (Token() == "." && !TokenIsQuoted() && m_scanner->BlankCount() == 0) {
     // A qualified name: qualifier "." field, or qualifier ".*" for all the table's fields.
@@ -220,7 +248,7 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
       table = TableDefs().Add();
       table->SetAlias(value);
     }
-    if (table)
+    if (table && !(context.table && !topLevel && !context.operand))
       context.table = table;
     const std::string qualifier = m_scanner->QuoteName(value);
     if (Token() == "*" && !TokenIsQuoted()) {
@@ -247,13 +275,69 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
     text = qualifier + "." + m_scanner->QuoteName(name);
     item.SetName(context.operand ? text : name);
     item.SetKind(fkField);
+    if (!context.operand && !topLevel)
+      m_argumentQualifiers[&item] = value;
     return true;
   }
 
   text = m_scanner->QuoteName(value);
   item.SetName(context.operand ? text : value);
   item.SetKind(fkField);
+  if (!context.operand && !topLevel)
+    m_argumentQualifiers[&item] = std::string();
   return true;
+}
+
+void TVnSelectParser::ForgetQualifiers(const TVnFunctionDef& item) {
+  if (m_argumentQualifiers.empty())
+    return;
+  m_argumentQualifiers.erase(&item);
+  for (int i = 0; i < item.ArgCount(); ++i)
+    ForgetQualifiers(*item.Args().Items(i));
+}
+
+// A field in the arguments of a select item is written with the qualifier of the table the
+// item lands in; one that named another table, or none where the item's table has a name, is
+// kept as it was written instead.
+void TVnSelectParser::KeepArgumentQualifiers(TVnFunctionDef& item, const TVnTableDef& table) {
+  for (int i = 0; i < item.ArgCount(); ++i) {
+    TVnFunctionDef& argument = *item.Args().Items(i);
+    KeepArgumentQualifiers(argument, table);
+    auto found = m_argumentQualifiers.find(&argument);
+    if (found == m_argumentQualifiers.end() || argument.Kind() != fkField ||
+        argument.ArgCount() > 0 || found->second == table.Alias())
+      continue;
+    const std::string name = m_scanner->QuoteName(argument.Name());
+    argument.SetName(found->second.empty() ? name
+                                           : m_scanner->QuoteName(found->second) + "." + name);
+    argument.SetKind(fkExpression);
+  }
+}
+
+bool TVnSelectParser::IsValueWord(std::string_view word) const {
+  static const TVnWordList words = [] {
+    TVnWordList list;
+    list.SetCommaText("TRUE,FALSE,UNKNOWN,CURRENT_USER,CURRENT_ROLE,CURRENT_DATE,CURRENT_TIME,"
+                      "CURRENT_TIMESTAMP,LOCALTIME,LOCALTIMESTAMP,UTC_DATE,UTC_TIME,"
+                      "UTC_TIMESTAMP");
+    return list;
+  }();
+  return words.Contains(word);
+}
+
+bool TVnSelectParser::EndsSelectItem() const {
+  static const TVnWordList words = [] {
+    TVnWordList list;
+    list.SetCommaText("FROM,WHERE,GROUP,HAVING,ORDER,LIMIT,INTO,UNION,PROCEDURE,FOR,LOCK,WINDOW,"
+                      "AS,ON,USING,JOIN,AND,OR,NOT");
+    return list;
+  }();
+  return words.Contains(Token());
+}
+
+void TVnSelectParser::Unsupported(const char* construct) {
+  m_unsupported = construct;
+  m_state = psError;
 }
 
 // name "(" arguments ")": a function of the dialect, or a call the dialect does not know
@@ -264,7 +348,7 @@ bool TVnSelectParser::ReadCall(TVnFunctionDef& item, ExpressionContext& context,
     m_state = psError;
     return false;
   }
-  Next();  // past "("
+  Next(); // past "("
   item.SetName(known ? FormatFunction(name) : name);
   item.SetKind(known ? fkFunction : fkField);
   std::string arguments;
@@ -278,6 +362,7 @@ bool TVnSelectParser::ReadCall(TVnFunctionDef& item, ExpressionContext& context,
         if (!ReadExpression(*argument, context, argumentText, false))
           return false;
         argumentText = "DISTINCT " + argumentText;
+        ForgetQualifiers(*argument);
         argument->Args().Clear();
         argument->SetName(argumentText);
         argument->SetKind(fkExpression);
@@ -308,9 +393,25 @@ bool TVnSelectParser::ReadCall(TVnFunctionDef& item, ExpressionContext& context,
   }
   Next();
   --m_nesting;
+  if (TokenIs("OVER")) {
+    Unsupported("Window functions are");
+    return false;
+  }
+  // A function the dialect does not list, called without arguments: still a call.
+  if (!known && item.ArgCount() == 0) {
+    if (m_scanner->IsPlainName(name)) {
+      item.SetName(FormatFunction(name));
+      item.SetKind(fkFunction);
+    } else {
+      item.SetName(m_scanner->QuoteName(name) + "()");
+      item.SetKind(fkExpression);
+      text = item.Name();
+      return true;
+    }
+  }
   // As rendering writes the call, so that an expression holding it reads back.
-  text = (item.QuotesCallName() ? item.QuoteIdent(item.Name()) : item.Name()) + "(" + arguments +
-         ")";
+  text =
+      (item.QuotesCallName() ? item.QuoteIdent(item.Name()) : item.Name()) + "(" + arguments + ")";
   return true;
 }
 
@@ -344,7 +445,7 @@ bool TVnSelectParser::ParseConditionList(TVnCriterions& list) {
     --m_nesting;
     return ParseCondition(*list.Add());
   }
-  std::vector<bool> ors;  // ors[i] joins item i to item i + 1 by OR
+  std::vector<bool> ors; // ors[i] joins item i to item i + 1 by OR
   bool lastNegated = false;
   while (true) {
     lastNegated = TokenIs("NOT");
@@ -377,7 +478,7 @@ bool TVnSelectParser::ParseConditionList(TVnCriterions& list) {
       break;
     const std::string next = m_scanner->Peek();
     if (next != "(" && !SameText(next, "NOT")) {
-      m_state = psError;  // a condition after AND or OR must be in brackets
+      m_state = psError; // a condition after AND or OR must be in brackets
       return false;
     }
     ors.push_back(!isAnd);
@@ -446,7 +547,7 @@ bool TVnSelectParser::ParseCondition(TVnCriterion& criterion) {
     const bool list = !op->Prefix().empty() && op->Count() == 1;
     do {
       if (list && criterion.ArgCount() > 0)
-        Next();  // past ","
+        Next(); // past ","
       ParseExpression(*criterion.Args().Add(), table, KindsOf({tkKeyword}), "", true);
       if (m_state == psError)
         return false;
@@ -490,4 +591,4 @@ bool TVnSelectParser::ParseOperatorWords(const TVnOperator*& op) {
   return op != nullptr;
 }
 
-}  // namespace vantor
+} // namespace vantor

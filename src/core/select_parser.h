@@ -13,15 +13,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vantor {
 
 // The clause the parser is in.
 enum TVnParseState : std::uint8_t {
-  psStart = 0,       // SELECT expected
-  psError = 1,       // ends the parse with an error
-  psDone = 2,        // ends the parse
+  psStart = 0, // SELECT expected
+  psError = 1, // ends the parse with an error
+  psDone = 2,  // ends the parse
   psAfterSelect = 3,
   psSelectList = 4,
   psInto = 5,
@@ -31,7 +32,7 @@ enum TVnParseState : std::uint8_t {
   psGroupBy = 9,
   psHaving = 10,
   psOrderBy = 11,
-  psTail = 12,  // after the last clause
+  psTail = 12, // after the last clause
 };
 
 // A set of token kinds, one bit per kind.
@@ -147,11 +148,22 @@ protected:
   struct ExpressionContext;
   bool ReadExpression(TVnFunctionDef& item, ExpressionContext& context, std::string& text,
                       bool topLevel);
-  bool ReadTerm(TVnFunctionDef& item, ExpressionContext& context, std::string& text,
-                bool topLevel);
+  bool ReadTerm(TVnFunctionDef& item, ExpressionContext& context, std::string& text, bool topLevel);
   bool ReadCall(TVnFunctionDef& item, ExpressionContext& context, const std::string& name,
                 bool known, std::string& text);
   bool AtExpressionEnd(const ExpressionContext& context) const;
+  // TRUE, CURRENT_USER and the like: values that are neither names nor calls.
+  bool IsValueWord(std::string_view word) const;
+  // Whether the current word ends a select item rather than naming it (FROM, WHERE ...).
+  bool EndsSelectItem() const;
+  // Fields read in the arguments of the select item being read, with the qualifier each was
+  // written with ('' for none); not owned.
+  std::unordered_map<const TVnFunctionDef*, std::string> m_argumentQualifiers;
+  void ForgetQualifiers(const TVnFunctionDef& item);
+  void KeepArgumentQualifiers(TVnFunctionDef& item, const TVnTableDef& table);
+  // Ends the parse with an error that names a construct the model cannot hold.
+  void Unsupported(const char* construct);
+  std::string m_unsupported;
   // Condition lists and conditions, below ParseCriteria.
   bool OpensGroup();
   void SetConjunctions(TVnCriterions& list, const std::vector<bool>& ors);
@@ -163,20 +175,19 @@ protected:
   bool TokenIsConditionWord() const;
 
   TVnParseState m_state = psStart;
-  bool m_aliasGiven = false;  // the select item being read named its output
+  bool m_aliasGiven = false; // the select item being read named its output
   // The select item being read, until it moves into its table: one list for all items, so
   // that a statement of many items does not build a list for each.
   TVnFieldDefs m_itemBeingRead{nullptr};
-  // The tables the select list put items into so far, and the last of them: the only one
-  // while there is one.
-  int m_tablesWithItems = 0;
-  TVnTableDef* m_soleItemTable = nullptr;  // not owned
+  // The table FROM named that took over the unqualified select items; not owned.
+  TVnTableDef* m_claimedTable = nullptr;
+  void PlaceUnqualifiedItems();
   // An error at a token read earlier than the current one: FailAt moves the scanner back
   // to just after it, and the parse reports it instead of the current token.
   void FailAt(const std::string& token, int after);
   std::optional<std::string> m_errorToken;
   std::string m_lastTableName;
-  int m_tablesInFrom = 0;  // the first tables of the list are those FROM named, in order
+  int m_tablesInFrom = 0; // the first tables of the list are those FROM named, in order
   TVnWordList m_conditionWords;
   std::string m_conditionCaptions;
   void UpdateConditionWords();
@@ -210,4 +221,4 @@ template <class TParser> std::unique_ptr<TParser> NewParser() {
   return root;
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -70,8 +70,24 @@ INSTANTIATE_TEST_SUITE_P(
                    Lines({"SELECT *", "FROM", "  t"})},
         RenderCase{"StarOfOneTable", Dialect::MySQL, true, "select t.*, u.a from t, u",
                    Lines({"SELECT ", "  `t`.*,", "  `u`.`a`", "FROM", "  `t`,", "  `u`"})},
-        RenderCase{"UnqualifiedItemBeforeAnyTable", Dialect::Generic, false, "SELECT a, t.b FROM t",
-                   Lines({"SELECT ", "  a,", "  t.b", "FROM", "  t"})},
+        RenderCase{"UnqualifiedItemOfTheOneTable", Dialect::Generic, false, "SELECT a, t.b FROM t",
+                   Lines({"SELECT ", "  t.a,", "  t.b", "FROM", "  t"})},
+        RenderCase{"UnqualifiedItemAmongTablesStaysUnqualified", Dialect::MySQL, false,
+                   "SELECT title, name, length FROM film INNER JOIN language ON (film.language_id = language.language_id)",
+                   Lines({"SELECT ", "  title,", "  name,", "  length", "FROM", "  film ",
+                          "  INNER JOIN language ON (film.language_id = language.language_id)"})},
+        RenderCase{"FunctionWordWithoutBracketsIsAColumn", Dialect::MySQL, false,
+                   "SELECT title, length, password FROM film WHERE (length > 120)",
+                   Lines({"SELECT ", "  film.title,", "  film.length,", "  film.password", "FROM", "  film",
+                          "WHERE", "  (length > 120)"})},
+        RenderCase{"ArgumentsKeepTheirTables", Dialect::MySQL, false,
+                   "SELECT ADDTIME(t1.a, t2.a), CONCAT(b, t2.c) FROM t1, t2",
+                   Lines({"SELECT ", "  ADDTIME(t1.a, t2.a),", "  CONCAT(b, t2.c) AS FIELD_1", "FROM",
+                          "  t1,", "  t2"})},
+        RenderCase{"WordsThatAreNoNames", Dialect::MySQL, true,
+                   "SELECT TRUE, CURRENT_USER, f1(), x'ff', b'1', -a FROM DUAL",
+                   Lines({"SELECT ", "  TRUE,", "  CURRENT_USER,", "  f1() AS `FIELD_1`,",
+                          "  x'ff' AS `FIELD_2`,", "  b'1' AS `FIELD_3`,", "  -`a` AS `FIELD_4`", "FROM", "  DUAL"})},
         RenderCase{"FromOrderWins", Dialect::MySQL, false, "SELECT b.x, a.y FROM a, b",
                    Lines({"SELECT ", "  b.x,", "  a.y", "FROM", "  a,", "  b"})},
         RenderCase{"JoinWrittenBackwards", Dialect::MySQL, false,
@@ -293,16 +309,17 @@ TEST(ParseModel, ItemsGoToTheTablesTheyName) {
   EXPECT_EQ(fields.Items(1)->SelectIndex(), 1);
 }
 
-TEST(ParseModel, AliasedTableLeavesUnqualifiedItemsApart) {
+TEST(ParseModel, TheOneTableTakesTheUnqualifiedItemsInTheirOrder) {
   auto root = NewRoot(Dialect::Generic);
-  root->SetSQL("SELECT a FROM t x");
+  root->SetSQL("SELECT a, x.b, c FROM t x");
+  ASSERT_EQ(root->TableDefs().Count(), 1);
   const TVnTableDef* x = root->TableDefs().FindByAlias("x");
   ASSERT_NE(x, nullptr);
   EXPECT_EQ(x->Name(), "t");
-  EXPECT_EQ(x->Fields().Count(), 0);
-  const TVnTableDef* nameless = root->TableDefs().FindByAlias("");
-  ASSERT_NE(nameless, nullptr);
-  EXPECT_EQ(nameless->Fields().Items(0)->Name(), "a");
+  ASSERT_EQ(root->TableDefs().FieldCount(), 3);
+  EXPECT_EQ(root->TableDefs().FieldBySelectIndex(0)->Name(), "a");
+  EXPECT_EQ(root->TableDefs().FieldBySelectIndex(1)->Name(), "b");
+  EXPECT_EQ(root->TableDefs().FieldBySelectIndex(2)->Name(), "c");
 
   root->SetSQL("SELECT x.a FROM t x");
   ASSERT_EQ(root->TableDefs().Count(), 1);
