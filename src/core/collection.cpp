@@ -1,8 +1,8 @@
 #include "collection.h"
 
 #include "errors.h"
-#include "scanner.h"
 #include "model_root.h"
+#include "scanner.h"
 
 #include <utility>
 
@@ -16,7 +16,9 @@ void TVnCollectionItem::SetParser(TVnModelRoot* parser) {
     m_parser = parser;
 }
 
-void TVnCollectionItem::Assign(const TVnCollectionItem& source) { m_parser = source.m_parser; }
+void TVnCollectionItem::Assign(const TVnCollectionItem& source) {
+  m_parser = source.m_parser;
+}
 
 void TVnCollectionItem::AssignError(const TVnCollectionItem& source) const {
   throw EVnAssignError(source.ClassName(), ClassName());
@@ -47,7 +49,9 @@ TVnCollectionItem* TVnCollection::Item(int index) const {
   return m_items[static_cast<std::size_t>(index)].get();
 }
 
-TVnCollectionItem* TVnCollection::AddItem() { return Insert(Count(), CreateItem()); }
+TVnCollectionItem* TVnCollection::AddItem() {
+  return Insert(Count(), CreateItem());
+}
 
 TVnCollectionItem* TVnCollection::InsertItem(int index) {
   if (index < 0 || index > Count())
@@ -65,7 +69,9 @@ TVnCollectionItem* TVnCollection::Insert(int index, std::unique_ptr<TVnCollectio
   return raw;
 }
 
-void TVnCollection::Delete(int index) { Extract(index).reset(); }
+void TVnCollection::Delete(int index) {
+  Extract(index).reset();
+}
 
 std::unique_ptr<TVnCollectionItem> TVnCollection::Extract(int index) {
   TVnCollectionItem* item = Item(index);
@@ -101,6 +107,10 @@ std::vector<std::unique_ptr<TVnCollectionItem>> TVnCollection::TakeAll() {
 void TVnCollection::MoveItemTo(int index, TVnCollection& target) {
   std::unique_ptr<TVnCollectionItem> item = Extract(index);
   target.Insert(target.Count(), std::move(item));
+}
+
+TVnCollectionItem* TVnCollection::Adopt(std::unique_ptr<TVnCollectionItem> item) {
+  return Insert(Count(), std::move(item));
 }
 
 void TVnCollection::Move(int fromIndex, int toIndex) {
@@ -162,4 +172,4 @@ void TVnCollection::Removed(TVnCollectionItem&) {}
 
 void TVnCollection::Clearing() {}
 
-}  // namespace vantor
+} // namespace vantor

@@ -51,9 +51,9 @@ protected:
 
 private:
   friend class TVnCollection;
-  TVnCollection* m_collection = nullptr;  // not owned
+  TVnCollection* m_collection = nullptr; // not owned
   int m_index = -1;
-  TVnModelRoot* m_parser = nullptr;  // not owned
+  TVnModelRoot* m_parser = nullptr; // not owned
 };
 
 // A list that owns its items. Subclasses say which item class they hold (CreateItem) and may
@@ -84,6 +84,8 @@ public:
   void Clear();
   // Moves the item at index to the end of target, keeping both lists' bookkeeping.
   void MoveItemTo(int index, TVnCollection& target);
+  // Takes an item that is in no list to the end of this one.
+  TVnCollectionItem* Adopt(std::unique_ptr<TVnCollectionItem> item);
   // Moves the item at fromIndex to toIndex within this list.
   void Move(int fromIndex, int toIndex);
 
@@ -120,7 +122,7 @@ private:
   void Renumber(int from);
 
   TVnCollectionItem* m_owner;
-  TVnModelRoot* m_parser = nullptr;  // not owned
+  TVnModelRoot* m_parser = nullptr; // not owned
   std::vector<std::unique_ptr<TVnCollectionItem>> m_items;
   int m_updateCount = 0;
 };
@@ -135,4 +137,4 @@ public:
   TItem* Insert(int index) { return static_cast<TItem*>(this->InsertItem(index)); }
 };
 
-}  // namespace vantor
+} // namespace vantor

@@ -1,7 +1,7 @@
 #include "criterion.h"
 
-#include "operators.h"
 #include "model_root.h"
+#include "operators.h"
 #include "order_group_lists.h"
 
 #include <algorithm>
@@ -42,7 +42,9 @@ TVnCriterions& TVnCriterion::SubItems() const {
   return *m_subItems;
 }
 
-bool TVnCriterion::IsGroup() const { return m_subItems && !m_subItems->Empty(); }
+bool TVnCriterion::IsGroup() const {
+  return m_subItems && !m_subItems->Empty();
+}
 
 TVnFunctionDefs& TVnCriterion::Args() const {
   if (!m_args) {
@@ -52,7 +54,9 @@ TVnFunctionDefs& TVnCriterion::Args() const {
   return *m_args;
 }
 
-int TVnCriterion::ArgCount() const { return m_args ? m_args->Count() : 0; }
+int TVnCriterion::ArgCount() const {
+  return m_args ? m_args->Count() : 0;
+}
 
 void TVnCriterion::Assign(const TVnCollectionItem& source) {
   const auto* src = dynamic_cast<const TVnCriterion*>(&source);
@@ -149,8 +153,10 @@ std::string TVnWhereItems::GetScript() const {
   return FormatKeyword("WHERE") + "\r\n  " + text;
 }
 
+// HAVING is written whenever it has conditions: without GROUP BY it filters the one group
+// of the whole result, which is a statement of its own and not an error.
 std::string TVnHavingItems::GetScript() const {
-  if (!Parser() || Parser()->GroupByItems().Count() == 0)
+  if (!Parser())
     return std::string();
   const std::string text = TVnCriterions::GetScript();
   if (text.empty())
@@ -158,4 +164,4 @@ std::string TVnHavingItems::GetScript() const {
   return FormatKeyword("HAVING") + "\r\n  " + text;
 }
 
-}  // namespace vantor
+} // namespace vantor

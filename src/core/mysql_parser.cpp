@@ -12,7 +12,14 @@ std::unique_ptr<TVnSQLScanner> TVnMySelectParser::CreateScanner() const {
   return NewScanner<TVnMySQLScanner>();
 }
 
-bool TVnMySelectParser::Distinct() const { return m_mySQLOptions.Filter() == myfoDistinct; }
+std::string TVnMySelectParser::GetAggregates() const {
+  return "SUM,MIN,MAX,AVG,COUNT,GROUP_CONCAT,STD,STDDEV,STDDEV_POP,STDDEV_SAMP,VARIANCE,VAR_POP,"
+         "VAR_SAMP,BIT_AND,BIT_OR,BIT_XOR,JSON_ARRAYAGG,JSON_OBJECTAGG";
+}
+
+bool TVnMySelectParser::Distinct() const {
+  return m_mySQLOptions.Filter() == myfoDistinct;
+}
 
 void TVnMySelectParser::SetDistinct(bool value) {
   TVnSelectParser::SetDistinct(value);
@@ -48,7 +55,7 @@ TVnMySQLSelectOption OptionOf(std::string_view word) {
   return TVnMySQLSelectOption{0};
 }
 
-}  // namespace
+} // namespace
 
 void TVnMySelectParser::ParseDistinct() {
   if (TokenIs("DISTINCT")) {
@@ -70,8 +77,8 @@ void TVnMySelectParser::ParseDistinct() {
 void TVnMySelectParser::ParseSelectOptions() {
   std::vector<TVnMySQLSelectOption> seen;
   while (true) {
-    const TVnMySQLSelectOption option = TokenIsQuoted() ? TVnMySQLSelectOption{0}
-                                                         : OptionOf(Token());
+    const TVnMySQLSelectOption option =
+        TokenIsQuoted() ? TVnMySQLSelectOption{0} : OptionOf(Token());
     if (option == 0) {
       if (TokenIs("DISTINCT") || TokenIs("DISTINCTROW") || TokenIs("ALL"))
         ParseFilter();
@@ -112,7 +119,7 @@ bool TVnMySelectParser::ReadLimitNumber(int& value) {
   }
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) {
-    m_state = psError;  // beyond a 32-bit integer
+    m_state = psError; // beyond a 32-bit integer
     return false;
   }
   Next();
@@ -143,6 +150,8 @@ void TVnMySelectParser::ParseTail() {
   m_mySQLOptions.SetLimitOffset(offset);
   m_mySQLOptions.SetLimitRows(rows);
   // LIMIT ends the statement: anything after it is an error, not silently dropped text.
+  if (TokenIs("UNION"))
+    Unsupported("UNION is");
   m_state = TokenKind() == tkEnd ? psDone : psError;
 }
 
@@ -197,4 +206,4 @@ std::string TVnMySelectParser::DecodeQuoted(std::string_view text, char quote) c
   return value;
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -22,6 +22,7 @@ public:
 
 protected:
   std::unique_ptr<TVnSQLScanner> CreateScanner() const override;
+  std::string GetAggregates() const override;
   void ParseDistinct() override;
   void ParseTail() override;
   virtual void ParseSelectOptions();
@@ -36,4 +37,4 @@ private:
   TVnMySQLOptions m_mySQLOptions;
 };
 
-}  // namespace vantor
+} // namespace vantor

@@ -69,6 +69,13 @@ bool TVnSelectParser::TokenIs(std::string_view word) const {
   return !TokenIsQuoted() && SameText(m_scanner->Token(), word);
 }
 
+// Words that follow a table reference without being its alias, for dialects that do not
+// list them as keywords.
+bool TVnSelectParser::IsWordAfterTable(std::string_view s) const {
+  return SameText(s, "UNION") || SameText(s, "EXCEPT") || SameText(s, "INTERSECT") ||
+         SameText(s, "WINDOW") || SameText(s, "STRAIGHT_JOIN");
+}
+
 bool TVnSelectParser::IsJoinWord(std::string_view s) const {
   return SameText(s, "INNER") || SameText(s, "LEFT") || SameText(s, "RIGHT") || SameText(s, "FULL");
 }
@@ -105,6 +112,8 @@ void TVnSelectParser::Parse() {
   UpdateConditionWords();
   std::string text = m_scanner->Text();
   Clear();
+  // What the text says about grouping is kept as it says it, none included.
+  GroupByItems().SetAutomatic(false);
   m_state = psStart;
   m_nesting = 0;
   m_tablesInFrom = 0;
@@ -245,7 +254,7 @@ void TVnSelectParser::ParseSelect() {
 // "*", an operand, or a bracket or minus sign, which rendering writes for bracketed and
 // negative items.
 bool TVnSelectParser::TokenStartsSelectList() const {
-  if (!TokenIsQuoted() && (Token() == "*" || Token() == "(" || Token() == "-"))
+  if (!TokenIsQuoted() && (Token() == "*" || Token() == "(" || Token() == "-" || TokenIs("CASE")))
     return true;
   return IsOperandKind(TokenKind());
 }
@@ -267,7 +276,10 @@ void TVnSelectParser::ParseSelectList() {
     if (kind == tkEnd) {
       m_state = psDone;
     } else if (kind == tkKeyword) {
-      m_state = TokenIs("FROM") ? psAfterFrom : psError;
+      if (TokenIs("CASE"))
+        Unsupported("CASE expressions are");
+      else
+        m_state = TokenIs("FROM") ? psAfterFrom : psError;
     } else {
       const int before = m_scanner->Pos();
       ParseSelectItem();
@@ -324,6 +336,10 @@ void TVnSelectParser::ParseSelectItem() {
 // FROM
 
 void TVnSelectParser::ParseFromStart() {
+  if (Token() == "(" && !TokenIsQuoted() && SelectFollows()) {
+    Unsupported("Subqueries are");
+    return;
+  }
   const TVnTokenKind kind = TokenKind();
   m_state = (kind == tkString || kind == tkIdentifier || kind == tkQuotedName || kind == tkOther)
                 ? psFromList
@@ -382,7 +398,8 @@ void TVnSelectParser::ParseTableRef() {
       aliasKind == tkIdentifier || aliasKind == tkQuotedName || aliasKind == tkOther;
   TVnTableDef* table = nullptr;
   // "t t" reads as "t": rendering writes no alias that equals the name.
-  const bool aliased = aliasFollows && !(!TokenIsQuoted() && IsJoinWord(Token()));
+  const bool aliased =
+      aliasFollows && !(!TokenIsQuoted() && (IsJoinWord(Token()) || IsWordAfterTable(Token())));
   const std::string alias = aliased ? NameValue() : name;
   if (alias.empty()) {
     m_state = psError; // `` names nothing
@@ -431,6 +448,8 @@ void TVnSelectParser::ParseTableRef() {
   if (kind == tkEnd || kind == tkKeyword || (Token() == "," && !TokenIsQuoted()) ||
       (!TokenIsQuoted() && IsJoinWord(Token())))
     return;
+  if (TokenIs("UNION"))
+    Unsupported("UNION is");
   m_state = psError;
 }
 
@@ -623,12 +642,13 @@ bool TVnSelectParser::AtEntryEnd() const {
 void TVnSelectParser::ParseGroupBy() {
   while (TokenKind() != tkEnd && TokenKind() != tkKeyword) {
     std::string entry;
-    if (!ReadDottedName(entry) || !AtEntryEnd()) {
+    bool expression = false;
+    if (!ReadListEntry(entry, expression) || !AtEntryEnd()) {
       m_state = psError;
       return;
     }
     if (GroupByItems().IndexOf(entry) < 0)
-      GroupByItems().Add(entry);
+      expression ? GroupByItems().AddExpression(entry) : GroupByItems().Add(entry);
     if (Token() == "," && !TokenIsQuoted()) {
       Next();
       if (TokenKind() == tkEnd || TokenKind() == tkKeyword) {
@@ -656,7 +676,8 @@ void TVnSelectParser::ParseOrderBy() {
   TVnNameCounter written;
   while (TokenKind() != tkEnd && TokenKind() != tkKeyword) {
     std::string entry;
-    if (!ReadDottedName(entry)) {
+    bool expression = false;
+    if (!ReadListEntry(entry, expression)) {
       m_state = psError;
       return;
     }
@@ -671,8 +692,8 @@ void TVnSelectParser::ParseOrderBy() {
       m_state = psError;
       return;
     }
-    if (written.Add(OrderByItems().QuoteItem(entry)))
-      OrderByItems().AddItem(entry, descending);
+    if (written.Add(expression ? entry : OrderByItems().QuoteItem(entry)))
+      OrderByItems().AddItem(entry, descending, expression);
     if (Token() == "," && !TokenIsQuoted()) {
       Next();
       if (TokenKind() == tkEnd || TokenKind() == tkKeyword) {
@@ -685,6 +706,8 @@ void TVnSelectParser::ParseOrderBy() {
 }
 
 void TVnSelectParser::ParseTail() {
+  if (TokenIs("UNION"))
+    Unsupported("UNION is");
   m_state = psError;
 }
 

@@ -5,6 +5,8 @@
 
 #include "text_utils.h"
 
+#include <cctype>
+
 namespace vantor {
 
 namespace {
@@ -21,7 +23,36 @@ struct TVnSelectParser::ExpressionContext {
   TVnTokenKinds stopKinds;
   std::string_view stopWords; // comma text
   bool operand;               // a condition operand: fields keep their quoted, qualified text
+  std::string name = {};      // the last name read, dotted and unquoted (t.a)
 };
+
+// A GROUP BY or ORDER BY entry: a name (t.a, or a select alias), kept as a name, or any other
+// expression, kept as its text.
+bool TVnSelectParser::ReadListEntry(std::string& entry, bool& expression) {
+  TVnFunctionDef item;
+  item.SetParser(this);
+  TVnTableDef* table = nullptr;
+  ExpressionContext context{table, KindsOf({tkKeyword}), "", true};
+  std::string text;
+  if (!ReadExpression(item, context, text, false)) {
+    m_state = psError;
+    return false;
+  }
+  expression = !(item.Kind() == fkField && item.ArgCount() == 0) && item.Kind() != fkInteger;
+  // A name of more than two parts: db.table.column.
+  while (!expression && item.Kind() == fkField && Token() == "." && !TokenIsQuoted() &&
+         m_scanner->BlankCount() == 0) {
+    Next();
+    if (!IsNameKind(TokenKind()) || NameValue().empty()) {
+      m_state = psError;
+      return false;
+    }
+    context.name += "." + NameValue();
+    Next();
+  }
+  entry = expression ? text : (item.Kind() == fkInteger ? item.Name() : context.name);
+  return !entry.empty();
+}
 
 bool TVnSelectParser::TokenIsConditionWord() const {
   if (TokenIsQuoted() || TokenKind() != tkIdentifier)
@@ -159,7 +190,7 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
     Unsupported(TokenIs("CASE") ? "CASE expressions are" : "Subqueries are");
     return false;
   }
-  if (!quoted && Token() == "(" && SameText(m_scanner->Peek(), "SELECT")) {
+  if (!quoted && Token() == "(" && SelectFollows()) {
     Unsupported("Subqueries are");
     return false;
   }
@@ -273,6 +304,7 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
     }
     Next();
     text = qualifier + "." + m_scanner->QuoteName(name);
+    context.name = value + "." + name;
     item.SetName(context.operand ? text : name);
     item.SetKind(fkField);
     if (!context.operand && !topLevel)
@@ -281,6 +313,7 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
   }
 
   text = m_scanner->QuoteName(value);
+  context.name = value;
   item.SetName(context.operand ? text : value);
   item.SetKind(fkField);
   if (!context.operand && !topLevel)
@@ -333,6 +366,19 @@ bool TVnSelectParser::EndsSelectItem() const {
     return list;
   }();
   return words.Contains(Token());
+}
+
+// Whether the word after the current token is SELECT itself, not a name spelt so (`select`).
+bool TVnSelectParser::SelectFollows() const {
+  const std::string& text = m_scanner->Text();
+  auto at = static_cast<std::size_t>(m_scanner->Pos() - 1);
+  while (at < text.size() &&
+         (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n'))
+    ++at;
+  if (at + 6 > text.size() || !SameText(std::string_view(text).substr(at, 6), "SELECT"))
+    return false;
+  const char after = at + 6 < text.size() ? text[at + 6] : ' ';
+  return !std::isalnum(static_cast<unsigned char>(after)) && after != '_';
 }
 
 void TVnSelectParser::Unsupported(const char* construct) {
@@ -425,104 +471,153 @@ bool TVnSelectParser::ParseCriteria(TVnCriterions& list) {
   return ParseConditionList(list);
 }
 
-bool TVnSelectParser::OpensGroup() {
-  if (TokenIsQuoted())
-    return false;
-  if (Token() == "(")
-    return true;
-  return TokenIs("NOT") && m_scanner->Peek() == "(";
-}
+// A condition tree as written, before it becomes criteria: conditions joined by AND and OR
+// with NOT in front, SQL's precedence (NOT over AND over OR), and the brackets as written.
+// Brackets decide the criteria: each bracketed part of a list is one item of it, as the
+// rendering writes every item in brackets, so that rendered text reads back into its model.
+struct TVnSelectParser::ConditionNode {
+  enum Kind { Condition, All, Any, Not, Bracket } kind = Condition;
+  std::unique_ptr<TVnCriterion> condition; // until placed in its list
+  std::vector<std::unique_ptr<ConditionNode>> parts;
+};
 
-// A list of bracketed conditions joined by AND or OR, or one condition without brackets.
-// An element is "(" condition ")", "(" list ")" for a group, or NOT "(" list ")" for a
-// negated group; a list that is one negated group is that group: NOT ((a) OR (b)).
 bool TVnSelectParser::ParseConditionList(TVnCriterions& list) {
-  if (++m_nesting > kMaxNesting) {
-    m_state = psError;
+  std::unique_ptr<ConditionNode> tree = ParseOrConditions();
+  if (!tree)
     return false;
-  }
-  if (!OpensGroup()) {
-    --m_nesting;
-    return ParseCondition(*list.Add());
-  }
-  std::vector<bool> ors; // ors[i] joins item i to item i + 1 by OR
-  bool lastNegated = false;
-  while (true) {
-    lastNegated = TokenIs("NOT");
-    if (lastNegated)
-      Next();
-    if (Token() != "(" || TokenIsQuoted()) {
-      m_state = psError;
-      return false;
-    }
-    Next();
-    TVnCriterion* criterion = list.Add();
-    bool ok = false;
-    if (lastNegated || OpensGroup()) {
-      ok = ParseConditionList(criterion->SubItems());
-      if (lastNegated)
-        criterion->SubItems().SetGroupKind(
-            static_cast<TVnGroupKind>(criterion->SubItems().GroupKind() | gkNone));
-    } else {
-      ok = ParseCondition(*criterion);
-    }
-    if (!ok)
-      return false;
-    if (Token() != ")" || TokenIsQuoted()) {
-      m_state = psError;
-      return false;
-    }
-    Next();
-    const bool isAnd = TokenIs("AND");
-    if (!isAnd && !TokenIs("OR"))
-      break;
-    const std::string next = m_scanner->Peek();
-    if (next != "(" && !SameText(next, "NOT")) {
-      m_state = psError; // a condition after AND or OR must be in brackets
-      return false;
-    }
-    ors.push_back(!isAnd);
-    Next();
-  }
-  if (list.Count() == 1 && lastNegated) {
-    TVnCriterions& inner = list.Items(0)->SubItems();
-    list.SetGroupKind(inner.GroupKind());
-    while (!inner.Empty())
-      inner.MoveItemTo(0, list);
-    list.Delete(0);
-  } else {
-    SetConjunctions(list, ors);
-  }
-  --m_nesting;
+  PlaceConditions(*tree, list);
   return true;
 }
 
-// Gives the list its group kind. Where AND and OR are mixed, AND binds closer, as in SQL:
-// each run of items joined by AND becomes a group of its own inside an OR list.
-void TVnSelectParser::SetConjunctions(TVnCriterions& list, const std::vector<bool>& ors) {
-  bool anyOr = false;
-  bool anyAnd = false;
-  for (bool isOr : ors)
-    (isOr ? anyOr : anyAnd) = true;
-  if (!(anyOr && anyAnd)) {
-    list.SetGroupKind(anyOr ? gkAny : gkAll);
+std::unique_ptr<TVnSelectParser::ConditionNode>
+TVnSelectParser::JoinConditions(int kind, bool (TVnSelectParser::*atJoiner)() const,
+                                std::unique_ptr<ConditionNode> (TVnSelectParser::*part)()) {
+  std::unique_ptr<ConditionNode> first = (this->*part)();
+  if (!first || !(this->*atJoiner)())
+    return first;
+  auto joined = std::make_unique<ConditionNode>();
+  joined->kind = static_cast<ConditionNode::Kind>(kind);
+  joined->parts.push_back(std::move(first));
+  while ((this->*atJoiner)()) {
+    Next();
+    std::unique_ptr<ConditionNode> next = (this->*part)();
+    if (!next)
+      return nullptr;
+    joined->parts.push_back(std::move(next));
+  }
+  return joined;
+}
+
+bool TVnSelectParser::AtOr() const {
+  return TokenIs("OR") || TokenIs("||");
+}
+
+bool TVnSelectParser::AtAnd() const {
+  return TokenIs("AND") || TokenIs("&&");
+}
+
+std::unique_ptr<TVnSelectParser::ConditionNode> TVnSelectParser::ParseOrConditions() {
+  if (++m_nesting > kMaxNesting) {
+    m_state = psError;
+    return nullptr;
+  }
+  auto node = JoinConditions(ConditionNode::Any, &TVnSelectParser::AtOr,
+                             &TVnSelectParser::ParseAndConditions);
+  --m_nesting;
+  return node;
+}
+
+std::unique_ptr<TVnSelectParser::ConditionNode> TVnSelectParser::ParseAndConditions() {
+  return JoinConditions(ConditionNode::All, &TVnSelectParser::AtAnd,
+                        &TVnSelectParser::ParseNotCondition);
+}
+
+std::unique_ptr<TVnSelectParser::ConditionNode> TVnSelectParser::ParseNotCondition() {
+  if (TokenIs("NOT")) {
+    if (++m_nesting > kMaxNesting) {
+      m_state = psError;
+      return nullptr;
+    }
+    Next();
+    std::unique_ptr<ConditionNode> negated = ParseNotCondition();
+    --m_nesting;
+    if (!negated)
+      return nullptr;
+    auto node = std::make_unique<ConditionNode>();
+    node->kind = ConditionNode::Not;
+    node->parts.push_back(std::move(negated));
+    return node;
+  }
+  if (Token() == "(" && !TokenIsQuoted()) {
+    if (SelectFollows()) {
+      Unsupported("Subqueries are");
+      return nullptr;
+    }
+    Next();
+    auto node = std::make_unique<ConditionNode>();
+    node->kind = ConditionNode::Bracket;
+    std::unique_ptr<ConditionNode> inner = ParseOrConditions();
+    if (!inner)
+      return nullptr;
+    if (Token() != ")" || TokenIsQuoted()) {
+      m_state = psError;
+      return nullptr;
+    }
+    Next();
+    node->parts.push_back(std::move(inner));
+    return node;
+  }
+  if (TokenIs("EXISTS")) {
+    Unsupported("Subqueries are");
+    return nullptr;
+  }
+  auto node = std::make_unique<ConditionNode>();
+  node->condition = std::make_unique<TVnCriterion>();
+  node->condition->SetParser(this);
+  if (!ParseCondition(*node->condition))
+    return nullptr;
+  return node;
+}
+
+// Lays the tree into list: the list takes the kind of what it holds (AND, OR, NOT of either)
+// and one item for each part.
+void TVnSelectParser::PlaceConditions(ConditionNode& node, TVnCriterions& list) {
+  if (node.kind != ConditionNode::Not) {
+    PlaceSequence(node, list, false);
     return;
   }
-  // Runs of AND, from the last so that earlier indices stay put.
-  int end = list.Count() - 1;
-  for (int i = list.Count() - 1; i >= 0; --i) {
-    const bool runStarts = i == 0 || ors[static_cast<std::size_t>(i - 1)];
-    if (!runStarts)
-      continue;
-    if (end > i) {
-      TVnCriterion* group = list.Insert(i);
-      for (int moved = 0; moved <= end - i; ++moved)
-        list.MoveItemTo(i + 1, group->SubItems());
-      group->SubItems().SetGroupKind(gkAll);
-    }
-    end = i - 1;
+  ConditionNode& negated = *node.parts.front();
+  if (negated.kind == ConditionNode::Bracket) {
+    PlaceSequence(*negated.parts.front(), list, true);
+    return;
   }
-  list.SetGroupKind(gkAny);
+  list.SetGroupKind(gkNone);
+  PlaceCondition(negated, list);
+}
+
+void TVnSelectParser::PlaceSequence(ConditionNode& node, TVnCriterions& list, bool negated) {
+  const bool joined = node.kind == ConditionNode::All || node.kind == ConditionNode::Any;
+  const bool any = node.kind == ConditionNode::Any;
+  list.SetGroupKind(static_cast<TVnGroupKind>((any ? gkAny : gkAll) | (negated ? gkNone : 0)));
+  if (!joined) {
+    PlaceCondition(node, list);
+    return;
+  }
+  for (std::unique_ptr<ConditionNode>& part : node.parts)
+    PlaceCondition(*part, list);
+}
+
+// One item: a condition, or a group for anything else.
+void TVnSelectParser::PlaceCondition(ConditionNode& node, TVnCriterions& list) {
+  ConditionNode* item = &node;
+  if (item->kind == ConditionNode::Bracket && item->parts.front()->kind == ConditionNode::Condition)
+    item = item->parts.front().get();
+  if (item->kind == ConditionNode::Condition) {
+    list.Adopt(std::move(item->condition));
+    return;
+  }
+  PlaceConditions(item->kind == ConditionNode::Bracket ? *item->parts.front() : *item,
+                  list.Add()->SubItems());
 }
 
 // left operator operands: a = 1, x BETWEEN 1 AND 5, c IN ('a', 'b'), d IS NULL.
@@ -542,6 +637,10 @@ bool TVnSelectParser::ParseCondition(TVnCriterion& criterion) {
         return false;
       }
       Next();
+    }
+    if (TokenIs("SELECT")) {
+      Unsupported("Subqueries are");
+      return false;
     }
     // A list operator (IN) takes any number of values inside its brackets.
     const bool list = !op->Prefix().empty() && op->Count() == 1;
@@ -576,7 +675,8 @@ bool TVnSelectParser::ParseOperatorWords(const TVnOperator*& op) {
   std::string words;
   op = nullptr;
   while (!TokenIsQuoted() && TokenKind() != tkEnd) {
-    const std::string candidate = words.empty() ? Token() : words + " " + Token();
+    const std::string word = Token() == "!=" ? std::string("<>") : Token();
+    const std::string candidate = words.empty() ? word : words + " " + word;
     bool partial = false;
     if (!Operators().FindByPrefix(candidate, partial))
       break;

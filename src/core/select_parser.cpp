@@ -20,9 +20,13 @@ std::unique_ptr<TVnHavingItems> TVnSelectParser::CreateHavingItems() const {
   return std::make_unique<TVnHavingItems>();
 }
 
-std::string TVnSelectParser::GetAggregates() const { return "SUM,MIN,MAX,AVG,COUNT"; }
+std::string TVnSelectParser::GetAggregates() const {
+  return "SUM,MIN,MAX,AVG,COUNT";
+}
 
-void TVnSelectParser::LoadAggregates() { m_aggregates.SetCommaText(GetAggregates()); }
+void TVnSelectParser::LoadAggregates() {
+  m_aggregates.SetCommaText(GetAggregates());
+}
 
 void TVnSelectParser::LoadOperators() {
   TVnOperators& ops = *m_operators;
@@ -60,6 +64,7 @@ void TVnSelectParser::Clear() {
   m_whereItems->Clear();
   m_whereItems->SetGroupKind(gkAll);
   m_groupByItems->Clear();
+  m_groupByItems->SetAutomatic(true);
   m_havingItems->Clear();
   m_havingItems->SetGroupKind(gkAll);
   m_orderByItems->Clear();
@@ -92,4 +97,4 @@ std::string TVnSelectParser::GetScript() {
   return text;
 }
 
-}  // namespace vantor
+} // namespace vantor

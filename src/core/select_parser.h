@@ -95,6 +95,7 @@ public:
   virtual void Parse();
   virtual void DoError(const std::string& token, int lineNo, int linePos);
   virtual bool IsJoinWord(std::string_view s) const;
+  bool IsWordAfterTable(std::string_view s) const;
 
   TVnParserErrorEvent OnParserError;
 
@@ -143,6 +144,7 @@ protected:
   bool TokenStartsSelectList() const;
   bool ReadJoinOperand(std::string& qualifier, std::string& field);
   bool ReadDottedName(std::string& name);
+  bool ReadListEntry(std::string& entry, bool& expression);
   bool AtEntryEnd() const;
   // Expressions, below ParseExpression.
   struct ExpressionContext;
@@ -163,11 +165,22 @@ protected:
   void KeepArgumentQualifiers(TVnFunctionDef& item, const TVnTableDef& table);
   // Ends the parse with an error that names a construct the model cannot hold.
   void Unsupported(const char* construct);
+  bool SelectFollows() const;
   std::string m_unsupported;
   // Condition lists and conditions, below ParseCriteria.
-  bool OpensGroup();
-  void SetConjunctions(TVnCriterions& list, const std::vector<bool>& ors);
+  struct ConditionNode;
   bool ParseConditionList(TVnCriterions& list);
+  std::unique_ptr<ConditionNode> ParseOrConditions();
+  std::unique_ptr<ConditionNode> ParseAndConditions();
+  std::unique_ptr<ConditionNode> ParseNotCondition();
+  std::unique_ptr<ConditionNode>
+  JoinConditions(int kind, bool (TVnSelectParser::*atJoiner)() const,
+                 std::unique_ptr<ConditionNode> (TVnSelectParser::*part)());
+  bool AtAnd() const;
+  bool AtOr() const;
+  void PlaceConditions(ConditionNode& node, TVnCriterions& list);
+  void PlaceSequence(ConditionNode& node, TVnCriterions& list, bool negated);
+  void PlaceCondition(ConditionNode& node, TVnCriterions& list);
   bool ParseCondition(TVnCriterion& criterion);
   bool ParseOperatorWords(const TVnOperator*& op);
   // Whether the current token is a word of a condition (an operator word, AND, OR, NOT) that

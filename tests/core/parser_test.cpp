@@ -58,14 +58,15 @@ TEST_P(ParseAndRender, RendersBack) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseAndRender,
     testing::Values(
-        RenderCase{"OrdersExample", Dialect::Generic, false,
-                   "SELECT o.id, c.name, COUNT(o.id) AS cnt FROM orders o LEFT OUTER JOIN customers "
-                   "c ON (o.cust_id = c.id) WHERE (o.total > 100) GROUP BY o.id, c.name ORDER BY "
-                   "c.name DESC",
-                   Lines({"SELECT ", "  o.id,", "  c.name,", "  COUNT(o.id) AS cnt", "FROM",
-                          "  orders o ", "  LEFT OUTER JOIN customers c ON (o.cust_id = c.id)",
-                          "WHERE", "  (o.total > 100)", "GROUP BY", "  o.id,", "  c.name",
-                          "ORDER BY", "  c.name DESC"})},
+        RenderCase{
+            "OrdersExample", Dialect::Generic, false,
+            "SELECT o.id, c.name, COUNT(o.id) AS cnt FROM orders o LEFT OUTER JOIN customers "
+            "c ON (o.cust_id = c.id) WHERE (o.total > 100) GROUP BY o.id, c.name ORDER BY "
+            "c.name DESC",
+            Lines({"SELECT ", "  o.id,", "  c.name,", "  COUNT(o.id) AS cnt", "FROM", "  orders o ",
+                   "  LEFT OUTER JOIN customers c ON (o.cust_id = c.id)", "WHERE",
+                   "  (o.total > 100)", "GROUP BY", "  o.id,", "  c.name", "ORDER BY",
+                   "  c.name DESC"})},
         RenderCase{"StarFromTable", Dialect::Generic, false, "SELECT * FROM t",
                    Lines({"SELECT *", "FROM", "  t"})},
         RenderCase{"StarOfOneTable", Dialect::MySQL, true, "select t.*, u.a from t, u",
@@ -73,27 +74,39 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"UnqualifiedItemOfTheOneTable", Dialect::Generic, false, "SELECT a, t.b FROM t",
                    Lines({"SELECT ", "  t.a,", "  t.b", "FROM", "  t"})},
         RenderCase{"UnqualifiedItemAmongTablesStaysUnqualified", Dialect::MySQL, false,
-                   "SELECT title, name, length FROM film INNER JOIN language ON (film.language_id = language.language_id)",
+                   "SELECT title, name, length FROM film INNER JOIN language ON (film.language_id "
+                   "= language.language_id)",
                    Lines({"SELECT ", "  title,", "  name,", "  length", "FROM", "  film ",
                           "  INNER JOIN language ON (film.language_id = language.language_id)"})},
         RenderCase{"FunctionWordWithoutBracketsIsAColumn", Dialect::MySQL, false,
                    "SELECT title, length, password FROM film WHERE (length > 120)",
-                   Lines({"SELECT ", "  film.title,", "  film.length,", "  film.password", "FROM", "  film",
-                          "WHERE", "  (length > 120)"})},
+                   Lines({"SELECT ", "  film.title,", "  film.length,", "  film.password", "FROM",
+                          "  film", "WHERE", "  (length > 120)"})},
         RenderCase{"ArgumentsKeepTheirTables", Dialect::MySQL, false,
                    "SELECT ADDTIME(t1.a, t2.a), CONCAT(b, t2.c) FROM t1, t2",
-                   Lines({"SELECT ", "  ADDTIME(t1.a, t2.a),", "  CONCAT(b, t2.c) AS FIELD_1", "FROM",
-                          "  t1,", "  t2"})},
+                   Lines({"SELECT ", "  ADDTIME(t1.a, t2.a),", "  CONCAT(b, t2.c) AS FIELD_1",
+                          "FROM", "  t1,", "  t2"})},
         RenderCase{"WordsThatAreNoNames", Dialect::MySQL, true,
                    "SELECT TRUE, CURRENT_USER, f1(), x'ff', b'1', -a FROM DUAL",
                    Lines({"SELECT ", "  TRUE,", "  CURRENT_USER,", "  f1() AS `FIELD_1`,",
-                          "  x'ff' AS `FIELD_2`,", "  b'1' AS `FIELD_3`,", "  -`a` AS `FIELD_4`", "FROM", "  DUAL"})},
+                          "  x'ff' AS `FIELD_2`,", "  b'1' AS `FIELD_3`,", "  -`a` AS `FIELD_4`",
+                          "FROM", "  DUAL"})},
+        RenderCase{
+            "ConditionsWithPrecedence", Dialect::MySQL, false,
+            "SELECT a FROM t WHERE a = 1 OR b != 2 AND NOT c = 3 OR (d = 4 OR e = 5) AND f = 6",
+            Lines({"SELECT ", "  t.a", "FROM", "  t", "WHERE", "  (a = 1) OR ", "  ((b <> 2) AND ",
+                   "  (NOT ((c = 3)))) OR ", "  (((d = 4) OR ", "  (e = 5)) AND ", "  (f = 6))"})},
+        RenderCase{
+            "NotOfABracketedList", Dialect::MySQL, false,
+            "SELECT a FROM t WHERE NOT (a = 1 OR b = 2) HAVING NOT COUNT(*) > 1 AND (c IS NULL)",
+            Lines({"SELECT ", "  t.a", "FROM", "  t", "WHERE", "  NOT ((a = 1) OR ", "  (b = 2))",
+                   "HAVING", "  (NOT ((COUNT(*) > 1))) AND ", "  (c IS NULL)"})},
         RenderCase{"FromOrderWins", Dialect::MySQL, false, "SELECT b.x, a.y FROM a, b",
                    Lines({"SELECT ", "  b.x,", "  a.y", "FROM", "  a,", "  b"})},
-        RenderCase{"JoinWrittenBackwards", Dialect::MySQL, false,
-                   "SELECT a.x FROM a LEFT JOIN b ON b.k < a.k",
-                   Lines({"SELECT ", "  a.x", "FROM", "  b ",
-                          "  RIGHT OUTER JOIN a ON (b.k < a.k)"})},
+        RenderCase{
+            "JoinWrittenBackwards", Dialect::MySQL, false,
+            "SELECT a.x FROM a LEFT JOIN b ON b.k < a.k",
+            Lines({"SELECT ", "  a.x", "FROM", "  b ", "  RIGHT OUTER JOIN a ON (b.k < a.k)"})},
         RenderCase{"JoinBothWays", Dialect::MySQL, false,
                    "SELECT * FROM t1 INNER JOIN t2 ON (t1.a = t2.b) AND (t2.c = t1.d), t3",
                    Lines({"SELECT *", "FROM", "  t1 ", "  INNER JOIN t2 ON (t1.a = t2.b) ",
@@ -133,10 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
                        "LIMIT 5, 10"},
         RenderCase{"LimitOffsetWord", Dialect::MySQL, false, "SELECT a FROM t LIMIT 10 OFFSET 20",
                    Lines({"SELECT ", "  t.a", "FROM", "  t"}) + "LIMIT 20, 10"},
-        RenderCase{"BackslashesSurvive", Dialect::MySQL, false,
-                   "SELECT a FROM t WHERE a = 'C:\\\\temp\\\\it\\'s'",
-                   Lines({"SELECT ", "  t.a", "FROM", "  t", "WHERE",
-                          "  (a = 'C:\\\\temp\\\\it''s')"})},
+        RenderCase{
+            "BackslashesSurvive", Dialect::MySQL, false,
+            "SELECT a FROM t WHERE a = 'C:\\\\temp\\\\it\\'s'",
+            Lines({"SELECT ", "  t.a", "FROM", "  t", "WHERE", "  (a = 'C:\\\\temp\\\\it''s')"})},
         RenderCase{"DoubleQuotedStringInMySQL", Dialect::MySQL, false,
                    "SELECT a FROM t WHERE a = \"x\"",
                    Lines({"SELECT ", "  t.a", "FROM", "  t", "WHERE", "  (a = 'x')"})},
@@ -146,11 +159,12 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"HavingWithGroups", Dialect::MySQL, false,
                    "SELECT a, COUNT(b) FROM t GROUP BY a HAVING COUNT(b) > 1 ORDER BY a, 2 DESC",
                    Lines({"SELECT ", "  t.a,", "  COUNT(t.b) AS FIELD_1", "FROM", "  t", "GROUP BY",
-                          "  t.a", "HAVING", "  (COUNT(b) > 1)", "ORDER BY", "  a,", "  2 DESC"})},
-        RenderCase{"NullDistinctAndLikeJoin", Dialect::MySQL, false,
-                   "SELECT COUNT(DISTINCT a.x) FROM a INNER JOIN b ON (a.n LIKE b.m) WHERE a.y = NULL",
-                   Lines({"SELECT ", "  COUNT(DISTINCT a.x) AS FIELD_1", "FROM", "  a ",
-                          "  INNER JOIN b ON (a.n LIKE b.m)", "WHERE", "  (a.y = NULL)"})},
+                          "  a", "HAVING", "  (COUNT(b) > 1)", "ORDER BY", "  a,", "  2 DESC"})},
+        RenderCase{
+            "NullDistinctAndLikeJoin", Dialect::MySQL, false,
+            "SELECT COUNT(DISTINCT a.x) FROM a INNER JOIN b ON (a.n LIKE b.m) WHERE a.y = NULL",
+            Lines({"SELECT ", "  COUNT(DISTINCT a.x) AS FIELD_1", "FROM", "  a ",
+                   "  INNER JOIN b ON (a.n LIKE b.m)", "WHERE", "  (a.y = NULL)"})},
         RenderCase{"EndsAtSemicolon", Dialect::MySQL, false, "SELECT a FROM t; garbage here",
                    Lines({"SELECT ", "  t.a", "FROM", "  t"})}),
     [](const testing::TestParamInfo<RenderCase>& info) { return info.param.name; });
@@ -190,17 +204,32 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ErrorCase{"AliasWithAs", Dialect::Generic, "SELECT a FROM t AS x",
                   "Invalid token 'AS' at position 17 of line 1.", "AS", 1, 17},
-        ErrorCase{"NoSelect", Dialect::MySQL, "UPDATE t", "Invalid token 'UPDATE' at position 1 of line 1.",
-                  "UPDATE", 1, 1},
-        ErrorCase{"EndAfterComma", Dialect::MySQL, "SELECT a,", "Unexpected end of statement.", "", 1, 10},
-        ErrorCase{"ConjunctionWithoutBrackets", Dialect::MySQL, "SELECT a FROM t WHERE a = 1 AND b = 2",
-                  "Invalid token 'AND' at position 29 of line 1.", "AND", 1, 29},
+        ErrorCase{"NoSelect", Dialect::MySQL, "UPDATE t",
+                  "Invalid token 'UPDATE' at position 1 of line 1.", "UPDATE", 1, 1},
+        ErrorCase{"EndAfterComma", Dialect::MySQL, "SELECT a,", "Unexpected end of statement.", "",
+                  1, 10},
+        ErrorCase{"ConjunctionWithNothingAfterIt", Dialect::MySQL,
+                  "SELECT a FROM t WHERE a = 1 AND", "Unexpected end of statement.", "", 1, 32},
+        ErrorCase{"SubqueryInIn", Dialect::MySQL, "SELECT a FROM t WHERE a IN (SELECT b FROM u)",
+                  "Subqueries are not supported here: 'SELECT' at position 29 of line 1.", "SELECT",
+                  1, 29},
+        ErrorCase{"DerivedTable", Dialect::MySQL, "SELECT a FROM\r\n (SELECT 1) x",
+                  "Subqueries are not supported here: '(' at position 2 of line 2.", "(", 2, 2},
+        ErrorCase{"Case", Dialect::MySQL, "SELECT CASE WHEN a THEN 1 END FROM t",
+                  "CASE expressions are not supported here: 'CASE' at position 8 of line 1.",
+                  "CASE", 1, 8},
+        ErrorCase{"WindowFunction", Dialect::MySQL, "SELECT COUNT(*) OVER () FROM t",
+                  "Window functions are not supported here: 'OVER' at position 17 of line 1.",
+                  "OVER", 1, 17},
+        ErrorCase{"Union", Dialect::MySQL, "SELECT a FROM t UNION SELECT b FROM u",
+                  "UNION is not supported here: 'UNION' at position 17 of line 1.", "UNION", 1, 17},
         ErrorCase{"PlusPlus", Dialect::MySQL, "SELECT a + + b FROM t",
                   "Invalid token '+' at position 12 of line 1.", "+", 1, 12},
         ErrorCase{"SecondLine", Dialect::MySQL, "SELECT a\r\nFROM t\r\nWHERE (a = )",
                   "Invalid token ')' at position 12 of line 3.", ")", 3, 12},
         ErrorCase{"RepeatedOption", Dialect::MySQL, "SELECT STRAIGHT_JOIN STRAIGHT_JOIN a FROM t",
-                  "Invalid token 'STRAIGHT_JOIN' at position 22 of line 1.", "STRAIGHT_JOIN", 1, 22},
+                  "Invalid token 'STRAIGHT_JOIN' at position 22 of line 1.", "STRAIGHT_JOIN", 1,
+                  22},
         ErrorCase{"LimitWithoutNumber", Dialect::MySQL, "SELECT a FROM t LIMIT x",
                   "Invalid token 'x' at position 23 of line 1.", "x", 1, 23},
         ErrorCase{"LimitBeyond32Bits", Dialect::MySQL, "SELECT a FROM t LIMIT 2147483648",
@@ -383,18 +412,19 @@ TEST_P(ParseItems, ReadInto) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseItems,
-    testing::Values(ItemCase{"Field", "a", fkField, "a", 0, "a"},
-                    ItemCase{"CountWithAlias", "COUNT(t.a) AS n", fkFunction, "COUNT", 1, "n"},
-                    ItemCase{"KnownFunction", "SUBSTRING(name, 1, 3)", fkFunction, "SUBSTRING", 3, "FIELD_1"},
-                    ItemCase{"UnknownFunction", "SUBSTR(name, 1, 3)", fkField, "SUBSTR", 3, "SUBSTR"},
-                    ItemCase{"NoArguments", "NOW()", fkFunction, "NOW", 0, "FIELD_1"},
-                    ItemCase{"Arithmetic", "a + b", fkExpression, "`a` + `b`", 0, "FIELD_1"},
-                    ItemCase{"String", "'x'", fkString, "x", 0, "FIELD_1"},
-                    ItemCase{"EscapedString", "'a\\tb\\\\'", fkString, "a\tb\\", 0, "FIELD_1"},
-                    ItemCase{"Float", "1.5", fkFloat, "1.5", 0, "FIELD_1"},
-                    ItemCase{"NegativeInteger", "-7", fkInteger, "-7", 0, "FIELD_1"},
-                    ItemCase{"QuotedName", "`a``b`", fkField, "a`b", 0, "a`b"},
-                    ItemCase{"AllFieldsOfATable", "t.*", fkField, "", 0, ""}),
+    testing::Values(
+        ItemCase{"Field", "a", fkField, "a", 0, "a"},
+        ItemCase{"CountWithAlias", "COUNT(t.a) AS n", fkFunction, "COUNT", 1, "n"},
+        ItemCase{"KnownFunction", "SUBSTRING(name, 1, 3)", fkFunction, "SUBSTRING", 3, "FIELD_1"},
+        ItemCase{"UnknownFunction", "SUBSTR(name, 1, 3)", fkField, "SUBSTR", 3, "SUBSTR"},
+        ItemCase{"NoArguments", "NOW()", fkFunction, "NOW", 0, "FIELD_1"},
+        ItemCase{"Arithmetic", "a + b", fkExpression, "`a` + `b`", 0, "FIELD_1"},
+        ItemCase{"String", "'x'", fkString, "x", 0, "FIELD_1"},
+        ItemCase{"EscapedString", "'a\\tb\\\\'", fkString, "a\tb\\", 0, "FIELD_1"},
+        ItemCase{"Float", "1.5", fkFloat, "1.5", 0, "FIELD_1"},
+        ItemCase{"NegativeInteger", "-7", fkInteger, "-7", 0, "FIELD_1"},
+        ItemCase{"QuotedName", "`a``b`", fkField, "a`b", 0, "a`b"},
+        ItemCase{"AllFieldsOfATable", "t.*", fkField, "", 0, ""}),
     [](const testing::TestParamInfo<ItemCase>& info) { return info.param.name; });
 
 TEST(ParseModel, FunctionArgumentsKeepTheirKinds) {
@@ -412,7 +442,7 @@ TEST(ParseModel, AutomaticOutputNamesAreUnique) {
   root->SetSQL("SELECT COUNT(a), SUM(b) AS FIELD_1, MAX(c) FROM t");
   const TVnTableDefs& tables = root->TableDefs();
   EXPECT_EQ(tables.FieldBySelectIndex(0)->Alias(), "FIELD_1");
-  EXPECT_EQ(tables.FieldBySelectIndex(1)->Alias(), "FIELD_1");  // the user's own
+  EXPECT_EQ(tables.FieldBySelectIndex(1)->Alias(), "FIELD_1"); // the user's own
   EXPECT_EQ(tables.FieldBySelectIndex(2)->Alias(), "FIELD_2");
 }
 
@@ -463,15 +493,15 @@ TEST_P(MySQLHead, ReadsFilterOptionsAndLimit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MySQLHead,
-    testing::Values(FilterCase{"Distinct", "SELECT DISTINCT a FROM t", myfoDistinct, 0, 0, 0},
-                    FilterCase{"DistinctRow", "SELECT DISTINCTROW a FROM t", myfoDistinctRow, 0, 0, 0},
-                    FilterCase{"All", "SELECT ALL a FROM t", myfoAll, 0, 0, 0},
-                    FilterCase{"TwoOptions", "SELECT HIGH_PRIORITY STRAIGHT_JOIN a FROM t", myfoNone,
-                               mysoHighPriority | mysoStraightJoin, 0, 0},
-                    FilterCase{"Limit", "SELECT a FROM t LIMIT 10", myfoNone, 0, 10, 0},
-                    FilterCase{"LimitWithOffset", "SELECT a FROM t LIMIT 5, 10", myfoNone, 0, 10, 5},
-                    FilterCase{"LimitAfterWhere", "SELECT a FROM t WHERE (a = 1) LIMIT 3", myfoNone, 0,
-                               3, 0}),
+    testing::Values(
+        FilterCase{"Distinct", "SELECT DISTINCT a FROM t", myfoDistinct, 0, 0, 0},
+        FilterCase{"DistinctRow", "SELECT DISTINCTROW a FROM t", myfoDistinctRow, 0, 0, 0},
+        FilterCase{"All", "SELECT ALL a FROM t", myfoAll, 0, 0, 0},
+        FilterCase{"TwoOptions", "SELECT HIGH_PRIORITY STRAIGHT_JOIN a FROM t", myfoNone,
+                   mysoHighPriority | mysoStraightJoin, 0, 0},
+        FilterCase{"Limit", "SELECT a FROM t LIMIT 10", myfoNone, 0, 10, 0},
+        FilterCase{"LimitWithOffset", "SELECT a FROM t LIMIT 5, 10", myfoNone, 0, 10, 5},
+        FilterCase{"LimitAfterWhere", "SELECT a FROM t WHERE (a = 1) LIMIT 3", myfoNone, 0, 3, 0}),
     [](const testing::TestParamInfo<FilterCase>& info) { return info.param.name; });
 
 TEST(MySQLDialect, DistinctFalseResetsAnyFilter) {
@@ -513,4 +543,4 @@ TEST(MySQLDialect, WordListsAsGiven) {
   EXPECT_EQ(scanner->Kind(), tkFunction);
 }
 
-}  // namespace
+} // namespace

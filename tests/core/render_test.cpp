@@ -1,3 +1,4 @@
+#include "core/mysql_parser.h"
 #include "core/select_parser.h"
 
 #include <gtest/gtest.h>
@@ -192,12 +193,13 @@ TEST_F(Render, GroupsNestAndNegate) {
                                "  (c < 3)\r\n");
 }
 
-TEST_F(Render, GroupByOnlyWhenAggregatesMeetPlainItems) {
+TEST_F(Render, AutomaticGroupByOnlyWhenAggregatesMeetPlainItems) {
   TVnTableDef* t = AddTable("t");
   AddItem(t, "a");
   root->GroupByItems().Add("stale");
   AddCondition(root->HavingItems(), "a", "=", {{"1", fkInteger}});
-  EXPECT_EQ(root->GetScript(), "SELECT \r\n  t.a\r\nFROM\r\n  t\r\n");
+  // HAVING without GROUP BY filters the one group of the whole result: it is written.
+  EXPECT_EQ(root->GetScript(), "SELECT \r\n  t.a\r\nFROM\r\n  t\r\nHAVING\r\n  (a = 1)\r\n");
   EXPECT_EQ(root->GroupByItems().Count(), 0);
 
   TVnFieldDef* sum = AddItem(t, "SUM", fkFunction);
@@ -211,6 +213,60 @@ TEST_F(Render, GroupByOnlyWhenAggregatesMeetPlainItems) {
                                "  t.a\r\n"
                                "HAVING\r\n"
                                "  (a = 1)\r\n");
+}
+
+// An aggregate anywhere in an item makes it one: nested in a call, in arithmetic, or a call the
+// dialect does not list as a function.
+TEST_F(Render, AutomaticGroupByFindsAggregatesWhereverTheyStand) {
+  auto my = NewParser<TVnMySelectParser>();
+  my->Scanner().SetQuoteIdentifiers(false);
+  TVnTableDef* t = my->TableDefs().Add();
+  t->SetName("t");
+  const auto add = [t](const std::string& name, TVnFunctionKind kind) {
+    TVnFieldDef* item = t->Fields().Add();
+    item->SetName(name);
+    item->SetKind(kind);
+    return item;
+  };
+  add("a", fkField);
+  for (const auto& [name, kind] :
+       std::vector<std::pair<std::string, TVnFunctionKind>>{{"ROUND", fkFunction},
+                                                            {"MAX(t.b) - MIN(t.b)", fkExpression},
+                                                            {"GROUP_CONCAT", fkField}}) {
+    TVnFieldDef* item = add(name, kind);
+    if (kind == fkFunction) {
+      TVnFunctionDef* avg = item->Args().Add();
+      avg->SetName("AVG");
+      avg->SetKind(fkFunction);
+      avg->Args().Add()->SetName("b");
+    } else if (kind == fkField) {
+      item->Args().Add()->SetName("c");
+    }
+    EXPECT_NE(my->GetScript().find("GROUP BY\r\n  t.a\r\n"), std::string::npos) << name;
+    t->Fields().Delete(item->Index());
+  }
+  add("'MAX(b)'", fkExpression);
+  EXPECT_EQ(my->GetScript().find("GROUP BY"), std::string::npos);
+}
+
+// What a statement read from text says about grouping stays: its entries as typed, or none,
+// whatever the select list holds after later edits. Emptying the model makes the list
+// automatic again.
+TEST_F(Render, TypedGroupByIsKeptThroughEdits) {
+  auto my = NewParser<TVnMySelectParser>();
+  my->Scanner().SetQuoteIdentifiers(false);
+  my->SetSQL("SELECT rating, COUNT(*) AS n FROM film f GROUP BY rating");
+  EXPECT_FALSE(my->GroupByItems().Automatic());
+  TVnFieldDef* title = my->TableDefs().Items(0)->Fields().Add();
+  title->SetName("title");
+  title->SetKind(fkField);
+  EXPECT_NE(my->GetScript().find("GROUP BY\r\n  rating\r\n"), std::string::npos);
+
+  my->SetSQL("SELECT rating, COUNT(*) AS n FROM film");
+  EXPECT_EQ(my->GetScript().find("GROUP BY"), std::string::npos);
+
+  my->SetSQL("");
+  EXPECT_TRUE(my->GroupByItems().Automatic());
 }
 
 TEST_F(Render, JoinTargetIsNotListedOnItsOwn) {
@@ -326,14 +382,15 @@ TEST_P(FormatModes, Apply) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormatModes,
-    testing::Values(FormatCase{"AsIs", "Left Outer", qfmAsIs, "Left Outer"},
-                    FormatCase{"Upper", "select", qfmUpperCase, "SELECT"},
-                    FormatCase{"Lower", "SELECT", qfmLowerCase, "select"},
-                    FormatCase{"FirstUpperAfterUnderscore", "DATE_FORMAT", qfmFirstUpper, "Date_Format"},
-                    FormatCase{"FirstUpperWords", "LEFT OUTER", qfmFirstUpper, "Left outer"},
-                    FormatCase{"FirstUpperLeadingBlank", " AND ", qfmFirstUpper, " and "},
-                    FormatCase{"FirstUpperTimestamp", "CURRENT_TIMESTAMP", qfmFirstUpper, "Current_Timestamp"},
-                    FormatCase{"Empty", "", qfmUpperCase, ""}),
+    testing::Values(
+        FormatCase{"AsIs", "Left Outer", qfmAsIs, "Left Outer"},
+        FormatCase{"Upper", "select", qfmUpperCase, "SELECT"},
+        FormatCase{"Lower", "SELECT", qfmLowerCase, "select"},
+        FormatCase{"FirstUpperAfterUnderscore", "DATE_FORMAT", qfmFirstUpper, "Date_Format"},
+        FormatCase{"FirstUpperWords", "LEFT OUTER", qfmFirstUpper, "Left outer"},
+        FormatCase{"FirstUpperLeadingBlank", " AND ", qfmFirstUpper, " and "},
+        FormatCase{"FirstUpperTimestamp", "CURRENT_TIMESTAMP", qfmFirstUpper, "Current_Timestamp"},
+        FormatCase{"Empty", "", qfmUpperCase, ""}),
     [](const testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
 
-}  // namespace
+} // namespace

@@ -134,8 +134,9 @@ const THostileCase kHostileCases[] = {
     {"ApostropheAtEnd", [] { return std::string("SELECT a FROM t WHERE a = '"); }, TExpect::Error},
     {"BackslashAtEnd", [] { return std::string("SELECT a FROM t WHERE a = '\\"); }, TExpect::Error},
     // An empty quoted name names no sort entry.
-    {"EmptySortEntry", [] { return std::string("SELECT a FROM t ORDER BY a, ''"); },
-     TExpect::Error},
+    // A constant sorts nothing, but it is a statement all the same.
+    {"EmptyStringSortEntry", [] { return std::string("SELECT a FROM t ORDER BY a, ''"); },
+     TExpect::Model},
     // An empty quoted name names nothing.
     {"EmptyQuotedName", [] { return std::string("SELECT a / `` x FROM t"); }, TExpect::Error},
     // A backslash is a plain character in a back-quoted name: `a\` ends there.
@@ -305,10 +306,12 @@ struct TRoundTripCase {
   const char* name;
   TDialect dialect;
   const char* text;
-  TVnFormatMode functions = qfmAsIs;  // the letter case of function names
+  TVnFormatMode functions = qfmAsIs; // the letter case of function names
 };
 
-void PrintTo(const TRoundTripCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TRoundTripCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FuzzRoundTrip : public testing::TestWithParam<TRoundTripCase> {};
 
@@ -345,8 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
         TRoundTripCase{"AliasEqualToName", TDialect::MySQL, "SELECT a, COUNT(b) FROM u x, zz zz"},
         // A qualifier in a call's arguments names a table that holds nothing: the one table
         // with items still takes the unqualified item.
-        TRoundTripCase{"QualifierOnlyInArguments", TDialect::MySQL,
-                       "SELECT F(x.a, t.b) AS n, c"},
+        TRoundTripCase{"QualifierOnlyInArguments", TDialect::MySQL, "SELECT F(x.a, t.b) AS n, c"},
         TRoundTripCase{"QualifierOnlyInArgumentsFrom", TDialect::MySQL,
                        "SELECT F(x.a, t.b) AS n, c FROM t"},
         // Two sort entries written the same way are one entry: a.b.c is written "a.b"."c".
