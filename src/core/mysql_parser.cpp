@@ -17,6 +17,10 @@ std::string TVnMySelectParser::GetAggregates() const {
          "VAR_SAMP,BIT_AND,BIT_OR,BIT_XOR,JSON_ARRAYAGG,JSON_OBJECTAGG";
 }
 
+bool TVnMySelectParser::IsJoinWord(std::string_view s) const {
+  return !SameText(s, "FULL") && TVnSelectParser::IsJoinWord(s);
+}
+
 bool TVnMySelectParser::Distinct() const {
   return m_mySQLOptions.Filter() == myfoDistinct;
 }

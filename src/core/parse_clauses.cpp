@@ -73,11 +73,20 @@ bool TVnSelectParser::TokenIs(std::string_view word) const {
 // list them as keywords.
 bool TVnSelectParser::IsWordAfterTable(std::string_view s) const {
   return SameText(s, "UNION") || SameText(s, "EXCEPT") || SameText(s, "INTERSECT") ||
-         SameText(s, "WINDOW") || SameText(s, "STRAIGHT_JOIN");
+         SameText(s, "WINDOW") || SameText(s, "STRAIGHT_JOIN") || SameText(s, "USING") ||
+         SameText(s, "ON");
+}
+
+// FULL OUTER JOIN, which a dialect without FULL joins still reads back as written (its server
+// refuses it) rather than as an alias followed by an error.
+bool TVnSelectParser::FullJoinFollows() {
+  return TokenIs("FULL") && (IsJoinWord("FULL") || SameText(m_scanner->Peek(), "OUTER"));
 }
 
 bool TVnSelectParser::IsJoinWord(std::string_view s) const {
-  return SameText(s, "INNER") || SameText(s, "LEFT") || SameText(s, "RIGHT") || SameText(s, "FULL");
+  return SameText(s, "INNER") || SameText(s, "LEFT") || SameText(s, "RIGHT") ||
+         SameText(s, "FULL") || SameText(s, "CROSS") || SameText(s, "JOIN") ||
+         SameText(s, "NATURAL");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -118,6 +127,7 @@ void TVnSelectParser::Parse() {
   m_nesting = 0;
   m_tablesInFrom = 0;
   m_claimedTable = nullptr;
+  m_entryStart = 0;
   m_unsupported.clear();
   m_errorToken.reset();
   m_lastTableName.clear();
@@ -256,6 +266,11 @@ void TVnSelectParser::ParseSelect() {
 bool TVnSelectParser::TokenStartsSelectList() const {
   if (!TokenIsQuoted() && (Token() == "*" || Token() == "(" || Token() == "-" || TokenIs("CASE")))
     return true;
+  // A keyword as a qualifier: FULL.title.
+  const auto after = static_cast<std::size_t>(m_scanner->Pos() - 1);
+  if (TokenKind() == tkKeyword && after < m_scanner->Text().size() &&
+      m_scanner->Text()[after] == '.')
+    return true;
   return IsOperandKind(TokenKind());
 }
 
@@ -275,7 +290,7 @@ void TVnSelectParser::ParseSelectList() {
     const TVnTokenKind kind = TokenKind();
     if (kind == tkEnd) {
       m_state = psDone;
-    } else if (kind == tkKeyword) {
+    } else if (kind == tkKeyword && m_scanner->Peek() != ".") {
       if (TokenIs("CASE"))
         Unsupported("CASE expressions are");
       else
@@ -361,10 +376,13 @@ void TVnSelectParser::ParseFromList() {
       Next();
       if (!TokenIsTableName())
         m_state = psError;
-    } else if (!TokenIsQuoted() && IsJoinWord(Token())) {
+    } else if (!TokenIsQuoted() && (IsJoinWord(Token()) || FullJoinFollows())) {
       ParseJoin();
     } else if (kind != tkKeyword) {
       ParseTableRef();
+      // A table after FROM or a comma starts an entry: joins link the tables of their entry.
+      if (const TVnTableDef* table = TableDefs().FindByAlias(m_lastAlias))
+        m_entryStart = table->Index();
     } else if (TokenIs("WHERE")) {
       m_state = psWhere;
     } else if (TokenIs("GROUP") && SameText(m_scanner->Peek(), "BY")) {
@@ -388,20 +406,37 @@ void TVnSelectParser::ParseTableRef() {
     m_state = psError;
     return;
   }
-  const std::string name = NameValue();
+  std::string name = NameValue();
   TVnTableDefs& tables = TableDefs();
-  const std::string nameToken = Token();
-  const int afterName = m_scanner->Pos();
+  std::string nameToken = Token();
+  int afterName = m_scanner->Pos();
   Next();
+  // db.table: the database is part of the name, written back with it.
+  if (Token() == "." && !TokenIsQuoted() && m_scanner->BlankCount() == 0) {
+    Next();
+    if (!TokenIsTableName() || NameValue().empty()) {
+      m_state = psError;
+      return;
+    }
+    name += "." + NameValue();
+    nameToken = Token();
+    afterName = m_scanner->Pos();
+    Next();
+  }
+  const bool asGiven = TokenIs("AS");
+  if (asGiven)
+    Next();
   const TVnTokenKind aliasKind = TokenKind();
+  // MySQL has no FULL join: a FULL after a table is its alias.
+  const bool fullAlias = TokenIs("FULL") && !FullJoinFollows();
   const bool aliasFollows =
-      aliasKind == tkIdentifier || aliasKind == tkQuotedName || aliasKind == tkOther;
+      aliasKind == tkIdentifier || aliasKind == tkQuotedName || aliasKind == tkOther || fullAlias;
   TVnTableDef* table = nullptr;
   // "t t" reads as "t": rendering writes no alias that equals the name.
   const bool aliased =
       aliasFollows && !(!TokenIsQuoted() && (IsJoinWord(Token()) || IsWordAfterTable(Token())));
   const std::string alias = aliased ? NameValue() : name;
-  if (alias.empty()) {
+  if (alias.empty() || (asGiven && !aliased)) {
     m_state = psError; // `` names nothing
     return;
   }
@@ -453,20 +488,23 @@ void TVnSelectParser::ParseTableRef() {
   m_state = psError;
 }
 
-// One side of a join condition: [qualifier "."] field.
+// One side of a join condition: [qualifier "."] field. The qualifier's token and the
+// position after it are kept for an error about the table it names.
 bool TVnSelectParser::ReadJoinOperand(std::string& qualifier, std::string& field) {
   qualifier.clear();
   field.clear();
   const auto isName = [this] {
     const TVnTokenKind kind = TokenKind();
     return kind == tkIdentifier || kind == tkQuotedName || kind == tkOther || kind == tkFunction ||
-           kind == tkString;
+           kind == tkString || (kind == tkKeyword && !TokenIsQuoted() && m_scanner->Peek() == ".");
   };
   if (!isName())
     return false;
   field = NameValue();
   if (field.empty())
     return false;
+  m_operandToken = Token();
+  m_operandEnd = m_scanner->Pos();
   // A qualifier must name a table of the FROM clause; the error shows it.
   if (m_scanner->Peek() == "." && !TableDefs().FindByAlias(field))
     return false;
@@ -484,7 +522,15 @@ bool TVnSelectParser::ReadJoinOperand(std::string& qualifier, std::string& field
   return true;
 }
 
+// [INNER | CROSS | LEFT [OUTER] | RIGHT [OUTER]] JOIN table, then ON links, USING (fields), or
+// nothing for a cross join. The model holds a join condition as links between two fields,
+// each of the table brought in and one already in the entry, joined by AND; a condition it
+// cannot hold that way is an error at its token rather than another statement.
 void TVnSelectParser::ParseJoin() {
+  if (TokenIs("NATURAL")) {
+    Unsupported("NATURAL joins are");
+    return;
+  }
   TVnJoinKind kind = jkInner;
   if (TokenIs("LEFT"))
     kind = jkLeftOuter;
@@ -492,9 +538,11 @@ void TVnSelectParser::ParseJoin() {
     kind = jkRightOuter;
   else if (TokenIs("FULL"))
     kind = jkFullOuter;
-  Next();
-  if (kind != jkInner && TokenIs("OUTER"))
+  if (!TokenIs("JOIN")) {
     Next();
+    if (kind != jkInner && TokenIs("OUTER"))
+      Next();
+  }
   TVnTableDef* left = TableDefs().FindByAlias(m_lastAlias);
   if (!TokenIs("JOIN") || m_lastAlias.empty() || !left) {
     m_state = psError;
@@ -505,26 +553,72 @@ void TVnSelectParser::ParseJoin() {
   if (m_state == psError)
     return;
   TVnTableDef* right = TableDefs().FindByAlias(m_lastAlias);
-  if (!TokenIs("ON") || !right) {
+  if (!right) {
+    m_state = psError;
+    return;
+  }
+  if (TokenIs("USING")) {
+    ParseUsing(*left, *right, kind);
+  } else if (TokenIs("ON")) {
+    Next();
+    ParseOnLinks(*left, *right, kind);
+  } else if (kind == jkInner) {
+    // A cross join: the table is an entry of its own, as after a comma.
+    m_entryStart = right->Index();
+  } else {
+    m_state = psError;
+  }
+  m_lastAlias = right->Alias();
+}
+
+void TVnSelectParser::ParseUsing(TVnTableDef& left, TVnTableDef& right, TVnJoinKind kind) {
+  Next();
+  if (Token() != "(" || TokenIsQuoted()) {
+    m_state = psError;
+    return;
+  }
+  do {
+    Next();
+    const TVnTokenKind tokenKind = TokenKind();
+    if ((tokenKind != tkIdentifier && tokenKind != tkQuotedName && tokenKind != tkFunction &&
+         tokenKind != tkOther) ||
+        NameValue().empty()) {
+      m_state = psError;
+      return;
+    }
+    TVnJoinDef* join = left.Joins().Add();
+    join->SetLeftField(NameValue());
+    join->SetRightTable(right.Alias());
+    join->SetRightField(NameValue());
+    join->SetJoinKind(kind);
+    join->SetUsing(true);
+    Next();
+  } while (Token() == "," && !TokenIsQuoted());
+  if (Token() != ")" || TokenIsQuoted()) {
     m_state = psError;
     return;
   }
   Next();
-  // ON (l.a = r.b), with further comparisons joined by AND: a second link between tables
-  // already in the join, as rendering writes it.
+}
+
+void TVnSelectParser::ParseOnLinks(TVnTableDef& left, TVnTableDef& right, TVnJoinKind kind) {
+  int open = 0;
   for (bool first = true;; first = false) {
-    const bool bracketed = Token() == "(" && !TokenIsQuoted();
-    if (bracketed)
+    while (Token() == "(" && !TokenIsQuoted()) {
+      ++open;
       Next();
+    }
     std::string leftQualifier, leftField, rightQualifier, rightField;
     if (!ReadJoinOperand(leftQualifier, leftField)) {
       m_state = psError;
       return;
     }
+    const std::string leftToken = m_operandToken;
+    const int leftEnd = m_operandEnd;
     // A comparison, or an operator word of one operand such as LIKE.
     std::string op;
     if (TokenKind() == tkCompare && !TokenIsQuoted()) {
-      op = Token();
+      op = Token() == "!=" ? std::string("<>") : Token();
       Next();
     } else {
       const TVnOperator* word = nullptr;
@@ -538,41 +632,43 @@ void TVnSelectParser::ParseJoin() {
       m_state = psError;
       return;
     }
-    if (bracketed) {
-      if (Token() != ")" || TokenIsQuoted()) {
-        m_state = psError;
-        return;
-      }
+    while (open > 0 && Token() == ")" && !TokenIsQuoted()) {
+      --open;
       Next();
     }
     TVnTableDef* owner =
-        leftQualifier.empty() ? (first ? left : nullptr) : TableDefs().FindByAlias(leftQualifier);
-    TVnTableDef* target = rightQualifier.empty() ? (first ? right : nullptr)
+        leftQualifier.empty() ? (first ? &left : nullptr) : TableDefs().FindByAlias(leftQualifier);
+    TVnTableDef* target = rightQualifier.empty() ? (first ? &right : nullptr)
                                                  : TableDefs().FindByAlias(rightQualifier);
-    if (!owner || !target) {
-      m_state = psError;
+    // Each link joins the table brought in with one already in this entry.
+    const auto present = [this, &right](const TVnTableDef* table) {
+      return table && table != &right && table->Index() >= m_entryStart &&
+             table->Index() < right.Index();
+    };
+    const bool ownerBrought = owner == &right && present(target);
+    if (!ownerBrought && !(target == &right && present(owner))) {
+      const bool leftWrong = !(owner == &right || present(owner));
+      FailAt(leftWrong ? leftToken : m_operandToken, leftWrong ? leftEnd : m_operandEnd);
       return;
     }
-    // Written the other way round (ON r.b = l.a): the join belongs to the table brought in,
-    // and seen from there a LEFT join is a RIGHT one. Rendering writes it the same way back.
+    // Seen from the table brought in, a LEFT join is a RIGHT one.
     TVnJoinKind ownKind = kind;
-    if (first && owner == right && target != right) {
-      if (kind == jkLeftOuter)
-        ownKind = jkRightOuter;
-      else if (kind == jkRightOuter)
-        ownKind = jkLeftOuter;
-    }
+    if (ownerBrought && kind == jkLeftOuter)
+      ownKind = jkRightOuter;
+    else if (ownerBrought && kind == jkRightOuter)
+      ownKind = jkLeftOuter;
     TVnJoinDef* join = owner->Joins().Add();
     join->SetLeftField(leftField);
     join->SetOperator(op);
     join->SetRightTable(target->Alias());
     join->SetRightField(rightField);
-    join->SetJoinKind(first ? ownKind : kind);
-    if (!TokenIs("AND") || m_scanner->Peek() != "(")
+    join->SetJoinKind(ownKind);
+    if (!TokenIs("AND"))
       break;
     Next();
   }
-  m_lastAlias = right->Alias();
+  if (open != 0)
+    m_state = psError;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -256,7 +256,9 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
   default:
     break;
   }
-  if (!IsNameKind(kind)) {
+  // A keyword right before a dot is a qualifier: FULL.title, where FULL is a table's alias.
+  const bool keywordQualifier = kind == tkKeyword && !quoted && m_scanner->Peek() == ".";
+  if (!IsNameKind(kind) && !keywordQualifier) {
     m_state = psError;
     return false;
   }

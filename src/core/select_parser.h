@@ -96,6 +96,7 @@ public:
   virtual void DoError(const std::string& token, int lineNo, int linePos);
   virtual bool IsJoinWord(std::string_view s) const;
   bool IsWordAfterTable(std::string_view s) const;
+  bool FullJoinFollows();
 
   TVnParserErrorEvent OnParserError;
 
@@ -143,6 +144,11 @@ protected:
   bool TokenIsTableName() const;
   bool TokenStartsSelectList() const;
   bool ReadJoinOperand(std::string& qualifier, std::string& field);
+  void ParseUsing(TVnTableDef& left, TVnTableDef& right, TVnJoinKind kind);
+  void ParseOnLinks(TVnTableDef& left, TVnTableDef& right, TVnJoinKind kind);
+  std::string m_operandToken; // the last join operand's first token
+  int m_operandEnd = 0;       // the position after it
+  int m_entryStart = 0;       // the index of the first table of the FROM entry being read
   bool ReadDottedName(std::string& name);
   bool ReadListEntry(std::string& entry, bool& expression);
   bool AtEntryEnd() const;

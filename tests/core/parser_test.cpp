@@ -106,10 +106,23 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{
             "JoinWrittenBackwards", Dialect::MySQL, false,
             "SELECT a.x FROM a LEFT JOIN b ON b.k < a.k",
-            Lines({"SELECT ", "  a.x", "FROM", "  b ", "  RIGHT OUTER JOIN a ON (b.k < a.k)"})},
+            Lines({"SELECT ", "  a.x", "FROM", "  a ", "  LEFT OUTER JOIN b ON (b.k < a.k)"})},
+        RenderCase{
+            "JoinsKeepTheirOrderAndConditions", Dialect::MySQL, false,
+            "SELECT r.id FROM r JOIN c ON r.c = c.id LEFT JOIN p ON p.r = r.id AND c.s = p.s "
+            "JOIN d ON d.id = r.d CROSS JOIN e, f INNER JOIN g USING (k, l)",
+            Lines({"SELECT ", "  r.id", "FROM", "  r ", "  INNER JOIN c ON (r.c = c.id)",
+                   "  LEFT OUTER JOIN p ON (c.s = p.s)", "  AND (p.r = r.id)",
+                   "  INNER JOIN d ON (d.id = r.d),", "  e,", "  f ",
+                   "  INNER JOIN g USING (k, l)"})},
+        RenderCase{
+            "TablesAsPeopleNameThem", Dialect::MySQL, true,
+            "SELECT FULL.title FROM sakila.film FULL JOIN `my db`.language AS l ON FULL.a = l.a;",
+            Lines({"SELECT ", "  `FULL`.`title`", "FROM", "  `sakila`.`film` `FULL` ",
+                   "  INNER JOIN `my db`.`language` `l` ON (`FULL`.`a` = `l`.`a`)"})},
         RenderCase{"JoinBothWays", Dialect::MySQL, false,
                    "SELECT * FROM t1 INNER JOIN t2 ON (t1.a = t2.b) AND (t2.c = t1.d), t3",
-                   Lines({"SELECT *", "FROM", "  t1 ", "  INNER JOIN t2 ON (t1.a = t2.b) ",
+                   Lines({"SELECT *", "FROM", "  t1 ", "  INNER JOIN t2 ON (t1.a = t2.b)",
                           "  AND (t2.c = t1.d),", "  t3"})},
         RenderCase{"Expressions", Dialect::MySQL, true,
                    "SELECT a + b - c, SUBSTRING(name, 1, 3), NOW(), COUNT(*), -1, 2.5, "
@@ -202,8 +215,8 @@ TEST_P(ParseErrors, ReportTheToken) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseErrors,
     testing::Values(
-        ErrorCase{"AliasWithAs", Dialect::Generic, "SELECT a FROM t AS x",
-                  "Invalid token 'AS' at position 17 of line 1.", "AS", 1, 17},
+        ErrorCase{"AsWithoutAlias", Dialect::Generic, "SELECT a FROM t AS WHERE a = 1",
+                  "Invalid token 'WHERE' at position 20 of line 1.", "WHERE", 1, 20},
         ErrorCase{"NoSelect", Dialect::MySQL, "UPDATE t",
                   "Invalid token 'UPDATE' at position 1 of line 1.", "UPDATE", 1, 1},
         ErrorCase{"EndAfterComma", Dialect::MySQL, "SELECT a,", "Unexpected end of statement.", "",
@@ -245,8 +258,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "Invalid token 'FROM' at position 16 of line 1.", "FROM", 1, 16},
         ErrorCase{"StrayBracket", Dialect::MySQL, "SELECT a) FROM t",
                   "Invalid token ')' at position 9 of line 1.", ")", 1, 9},
-        ErrorCase{"JoinWithoutOn", Dialect::MySQL, "SELECT a FROM t JOIN u",
-                  "Invalid token 'JOIN' at position 17 of line 1.", "JOIN", 1, 17},
+        ErrorCase{"LeftJoinWithoutOn", Dialect::MySQL, "SELECT a FROM t LEFT JOIN u",
+                  "Unexpected end of statement.", "", 1, 28},
+        // Join conditions the model cannot hold as links are refused at their token.
+        ErrorCase{"OnWithAConstant", Dialect::MySQL, "SELECT a FROM t JOIN u ON t.a = 1",
+                  "Invalid token '1' at position 33 of line 1.", "1", 1, 33},
+        ErrorCase{"OnNamingALaterTable", Dialect::MySQL,
+                  "SELECT a FROM t JOIN u ON t.a = u.a AND u.b = v.b JOIN v ON v.c = t.c",
+                  "Invalid token 'v' at position 47 of line 1.", "v", 1, 47},
+        ErrorCase{"OnNamingAnotherEntry", Dialect::MySQL,
+                  "SELECT a FROM s, t JOIN u ON t.a = u.a AND u.b = s.b",
+                  "Invalid token 's' at position 50 of line 1.", "s", 1, 50},
+        ErrorCase{"OnWithOr", Dialect::MySQL, "SELECT a FROM t JOIN u ON t.a = u.a OR t.b = u.b",
+                  "Invalid token 'OR' at position 37 of line 1.", "OR", 1, 37},
         // Joins name their tables by alias: one alias for two references is refused.
         ErrorCase{"TableNamedTwice", Dialect::MySQL, "SELECT a FROM t, t WHERE x = 1",
                   "Invalid token 't' at position 18 of line 1.", "t", 1, 18},
@@ -287,15 +311,15 @@ TEST(ParseError, HandlerReceivesTheErrorAndThePositionFollowsTheToken) {
     line = l;
     column = c;
   };
-  const std::string sql = "SELECT a\r\nFROM t AS x";
+  const std::string sql = "SELECT a\r\nFROM t AS x x";
   root->SetSQL(sql);
   EXPECT_FALSE(root->Valid());
-  EXPECT_EQ(message, "Invalid token 'AS' at position 8 of line 2.");
-  EXPECT_EQ(token, "AS");
+  EXPECT_EQ(message, "Invalid token 'x' at position 13 of line 2.");
+  EXPECT_EQ(token, "x");
   EXPECT_EQ(line, 2);
-  EXPECT_EQ(column, 8);
+  EXPECT_EQ(column, 13);
   // The host selects the token from Pos back over its length.
-  EXPECT_EQ(sql.substr(static_cast<std::size_t>(root->Scanner().Pos() - 1 - 2), 2), "AS");
+  EXPECT_EQ(sql.substr(static_cast<std::size_t>(root->Scanner().Pos() - 1 - 1), 1), "x");
 
   // Also where the error is found only after reading on: a table named a second time.
   const std::string twice = "SELECT a\r\nFROM tt, tt\r\nWHERE x = 1";

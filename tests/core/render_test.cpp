@@ -280,7 +280,7 @@ TEST_F(Render, JoinTargetIsNotListedOnItsOwn) {
                                "  t3\r\n");
 }
 
-TEST_F(Render, JoinChainsFollowTheJoinThatReachesThem) {
+TEST_F(Render, JoinedTablesComeInListOrder) {
   TVnTableDef* a = AddTable("a");
   TVnTableDef* b = AddTable("b");
   AddTable("c");
@@ -291,8 +291,8 @@ TEST_F(Render, JoinChainsFollowTheJoinThatReachesThem) {
   EXPECT_EQ(root->GetScript(), "SELECT *\r\nFROM\r\n"
                                "  a \r\n"
                                "  INNER JOIN b ON (a.x = b.x)\r\n"
-                               "  FULL OUTER JOIN d ON (a.y = d.y) \r\n"
-                               "  RIGHT OUTER JOIN c ON (b.x = c.x)\r\n");
+                               "  RIGHT OUTER JOIN c ON (b.x = c.x)\r\n"
+                               "  FULL OUTER JOIN d ON (a.y = d.y)\r\n");
 }
 
 TEST_F(Render, JoinsBothWaysNameEachTableOnce) {
@@ -302,7 +302,7 @@ TEST_F(Render, JoinsBothWaysNameEachTableOnce) {
   AddJoin(t2, "c", "t1", "d");
   EXPECT_EQ(root->GetScript(), "SELECT *\r\nFROM\r\n"
                                "  t1 \r\n"
-                               "  INNER JOIN t2 ON (t1.a = t2.b) \r\n"
+                               "  INNER JOIN t2 ON (t1.a = t2.b)\r\n"
                                "  AND (t2.c = t1.d)\r\n");
 }
 
@@ -316,8 +316,8 @@ TEST_F(Render, CycleOfThreeNamesEachTableOnce) {
   EXPECT_EQ(root->GetScript(), "SELECT *\r\nFROM\r\n"
                                "  a \r\n"
                                "  INNER JOIN b ON (a.x = b.x)\r\n"
-                               "  INNER JOIN c ON (c.z = a.z) \r\n"
-                               "  AND (b.y = c.y)\r\n");
+                               "  INNER JOIN c ON (b.y = c.y)\r\n"
+                               "  AND (c.z = a.z)\r\n");
 }
 
 TEST_F(Render, JoinsIntoOneTableFromBothSidesAreAllWritten) {
@@ -330,7 +330,7 @@ TEST_F(Render, JoinsIntoOneTableFromBothSidesAreAllWritten) {
   AddJoin(a, "actor_id", "fa", "actor_id", jkLeftOuter);
   EXPECT_EQ(root->GetScript(), "SELECT *\r\nFROM\r\n"
                                "  film f \r\n"
-                               "  INNER JOIN film_actor fa ON (f.film_id = fa.film_id) \r\n"
+                               "  INNER JOIN film_actor fa ON (f.film_id = fa.film_id)\r\n"
                                "  RIGHT OUTER JOIN actor a ON (a.actor_id = fa.actor_id)\r\n");
 }
 
