@@ -14,6 +14,12 @@ const char* TVnMySQLOptions::OptionWord(TVnMySQLSelectOption option) {
     return "SQL_BUFFER_RESULT";
   case mysoHighPriority:
     return "HIGH_PRIORITY";
+  case mysoSQLCalcFoundRows:
+    return "SQL_CALC_FOUND_ROWS";
+  case mysoSQLNoCache:
+    return "SQL_NO_CACHE";
+  case mysoSQLCache:
+    return "SQL_CACHE";
   }
   return "";
 }
@@ -42,9 +48,9 @@ std::string TVnMySQLOptions::FilterScript() const {
 std::string TVnMySQLOptions::LimitScript() const {
   if (m_limitOffset > 0)
     return "LIMIT " + std::to_string(m_limitOffset) + ", " + std::to_string(m_limitRows);
-  if (m_limitRows > 0)
+  if (HasLimit())
     return "LIMIT " + std::to_string(m_limitRows);
   return std::string();
 }
 
-}  // namespace vantor
+} // namespace vantor

@@ -151,8 +151,7 @@ void TVnMySelectParser::ParseTail() {
     if (!ReadLimitNumber(offset))
       return;
   }
-  m_mySQLOptions.SetLimitOffset(offset);
-  m_mySQLOptions.SetLimitRows(rows);
+  m_mySQLOptions.SetLimit(offset, rows);
   // LIMIT ends the statement: anything after it is an error, not silently dropped text.
   if (TokenIs("UNION"))
     Unsupported("UNION is");

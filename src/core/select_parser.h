@@ -95,6 +95,19 @@ public:
   virtual void Parse();
   virtual void DoError(const std::string& token, int lineNo, int linePos);
   virtual bool IsJoinWord(std::string_view s) const;
+
+  // Renames the table qualifier oldName to newName everywhere the model names it: the table's
+  // alias (and the joins to it, and its select items, which take their qualifier from it),
+  // qualified names in expressions and call arguments, WHERE and HAVING conditions, GROUP BY
+  // and ORDER BY entries. Whole names only, never inside string literals: with t renamed to
+  // u, t.a and `t`.b become u.a and `u`.b, while 't.a' and tt.a stay.
+  void RenameQualifier(const std::string& oldName, const std::string& newName);
+  // The clauses that still name qualifier ("select list", "FROM", "WHERE", "GROUP BY",
+  // "HAVING", "ORDER BY"): what closing the table it names would leave dangling.
+  std::vector<std::string> QualifierUses(const std::string& qualifier);
+  // text with the qualifier oldName renamed, as RenameQualifier does it.
+  std::string RenameQualifierInText(const std::string& text, const std::string& oldName,
+                                    const std::string& newName) const;
   bool IsWordAfterTable(std::string_view s) const;
   bool FullJoinFollows();
 

@@ -1,4 +1,5 @@
 #include "core/errors.h"
+#include "core/mysql_parser.h"
 #include "core/select_parser.h"
 
 #include <gtest/gtest.h>
@@ -128,7 +129,7 @@ TEST_F(Model, SelectIndicesStayDenseAndInOrder) {
   EXPECT_EQ(SelectOrder(), (std::vector<std::string>{"b@0", "c@1", "d@2"}));
   AddField(t, "e");
   EXPECT_EQ(SelectOrder(), (std::vector<std::string>{"b@0", "c@1", "d@2", "e@3"}));
-  root->TableDefs().Delete(1);  // u with b and d
+  root->TableDefs().Delete(1); // u with b and d
   EXPECT_EQ(SelectOrder(), (std::vector<std::string>{"c@0", "e@1"}));
   EXPECT_EQ(root->TableDefs().FieldCount(), 2);
   EXPECT_EQ(root->TableDefs().FieldBySelectIndex(2), nullptr);
@@ -168,10 +169,10 @@ TEST_F(Model, TableAliasChangeFollowsIntoJoins) {
   u->SetAlias("x");
   EXPECT_EQ(join->RightTable(), "x");
   EXPECT_EQ(u->Name(), "u");
-  t->SetName("orders");  // alias equalled the name: both change
+  t->SetName("orders"); // alias equalled the name: both change
   EXPECT_EQ(t->Alias(), "orders");
   TVnTableDef* v = AddTable("v", "w");
-  v->SetName("vv");  // an alias of its own stays
+  v->SetName("vv"); // an alias of its own stays
   EXPECT_EQ(v->Alias(), "w");
 }
 
@@ -180,7 +181,7 @@ TEST_F(Model, RemovingATableDropsJoinsToItAndItsSortEntries) {
   TVnTableDef* u = AddTable("u");
   AddTable("v");
   AddJoin(t, "a", "u", "b");
-  AddJoin(t, "c", "v", "d");  // d is no select item of v: the join stays all the same
+  AddJoin(t, "c", "v", "d"); // d is no select item of v: the join stays all the same
   root->OrderByItems().Add("u.b");
   root->OrderByItems().Add("t.a");
   root->OrderByItems().Add("ux.c");
@@ -207,7 +208,7 @@ TEST_F(Model, NewCriterionStartsWithTheFirstOperator) {
 struct PrefixCase {
   const char* name;
   std::string prefix;
-  std::string caption;  // '' for none
+  std::string caption; // '' for none
   bool partial;
 };
 
@@ -237,7 +238,8 @@ TEST_F(Model, DefaultOperators) {
   std::string captions;
   for (int i = 0; i < root->Operators().Count(); ++i)
     captions += root->Operators().Items(i)->Caption() + "|";
-  EXPECT_EQ(captions, "=|<>|<|>|<=|>=|LIKE|NOT LIKE|IN|NOT IN|BETWEEN|NOT BETWEEN|IS NULL|IS NOT NULL|");
+  EXPECT_EQ(captions,
+            "=|<>|<|>|<=|>=|LIKE|NOT LIKE|IN|NOT IN|BETWEEN|NOT BETWEEN|IS NULL|IS NOT NULL|");
   const TVnOperator* between = root->Operators().FindByName("BETWEEN");
   ASSERT_NE(between, nullptr);
   EXPECT_EQ(between->Count(), 2);
@@ -336,7 +338,7 @@ TEST_F(Model, ClearEmptiesTheModelButNotDistinct) {
   EXPECT_TRUE(root->Valid());
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -350,11 +352,11 @@ TEST(OutputNames, FreedNumberedNamesAreHandedOutAgain) {
     fields.back()->SetName("id");
   }
   EXPECT_EQ(fields[3]->Alias(), "id3");
-  fields[1]->SetAlias("other");  // frees id1
+  fields[1]->SetAlias("other"); // frees id1
   TVnFieldDef* next = t->Fields().Add();
   next->SetName("id");
   EXPECT_EQ(next->Alias(), "id1");
-  t->Fields().Delete(fields[2]->Index());  // frees id2
+  t->Fields().Delete(fields[2]->Index()); // frees id2
   next = t->Fields().Add();
   next->SetName("id");
   EXPECT_EQ(next->Alias(), "id2");
@@ -402,4 +404,48 @@ TEST(OutputNames, UniqueNamesAreTheFirstFreeOnesUnderChurn) {
   }
 }
 
-}  // namespace
+} // namespace
+
+// Renaming a table's qualifier reaches every clause, and only whole names outside strings.
+TEST(QualifierRename, RenamesEveryReferenceAndNothingElse) {
+  auto root = NewParser<TVnMySelectParser>();
+  root->Scanner().SetQuoteIdentifiers(false);
+  root->SetSQL("SELECT t.a, CONCAT(t.b, tt.b, 't.b'), t.a + 1 AS n, COUNT(*) AS c "
+               "FROM t JOIN tt ON t.id = tt.id LEFT JOIN s ON s.id = t.id "
+               "WHERE t.a = 't.x' AND `t`.c > tt.c GROUP BY t.a, t.a * 2 "
+               "HAVING MAX(t.b) > 1 ORDER BY t.a DESC, LENGTH(t.b)");
+  root->RenameQualifier("t", "u");
+  EXPECT_EQ(root->GetScript(), "SELECT \r\n"
+                               "  u.a,\r\n"
+                               "  CONCAT(u.b, tt.b, 't.b') AS FIELD_1,\r\n"
+                               "  u.a + 1 AS n,\r\n"
+                               "  COUNT(*) AS c\r\n"
+                               "FROM\r\n"
+                               "  t u \r\n"
+                               "  INNER JOIN tt ON (u.id = tt.id)\r\n"
+                               "  LEFT OUTER JOIN s ON (s.id = u.id)\r\n"
+                               "WHERE\r\n"
+                               "  (u.a = 't.x') AND \r\n"
+                               "  (u.c > tt.c)\r\n"
+                               "GROUP BY\r\n"
+                               "  u.a,\r\n"
+                               "  u.a * 2\r\n"
+                               "HAVING\r\n"
+                               "  (MAX(u.b) > 1)\r\n"
+                               "ORDER BY\r\n"
+                               "  u.a DESC,\r\n"
+                               "  LENGTH(u.b)\r\n");
+
+  // A closed table takes its items and joins along; the clauses that still name it are
+  // reported.
+  root->TableDefs().Delete(root->TableDefs().FindByAlias("u")->Index());
+  EXPECT_EQ(root->QualifierUses("u"),
+            (std::vector<std::string>{"WHERE", "GROUP BY", "HAVING", "ORDER BY"}));
+  EXPECT_TRUE(root->QualifierUses("nowhere").empty());
+
+  // Quoted names are matched by their value and stay quoted; strings, longer names and the
+  // middle of a dotted name are left alone.
+  EXPECT_EQ(root->RenameQualifierInText("CONCAT(`t`.`a`, 't.a', \"t\".b, x.t.c, `t``q`.d, t.e)",
+                                        "t", "my t"),
+            "CONCAT(`my t`.`a`, 't.a', \"t\".b, x.t.c, `t``q`.d, `my t`.e)");
+}
