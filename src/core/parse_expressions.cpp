@@ -274,43 +274,62 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
     return ReadCall(item, context, value, kind == tkFunction && !quoted, text);
 
   if (Token() == "." && !TokenIsQuoted() && m_scanner->BlankCount() == 0) {
-    // A qualified name: qualifier "." field, or qualifier ".*" for all the table's fields.
+    // A qualified name: qualifier "." field, or qualifier ".*" for all the table's fields. The
+    // qualifier may be dotted itself: db.table.field.
     Next();
-    TVnTableDef* table = TableDefs().FindByAlias(value);
+    std::string qualifierValue = value;
+    std::string name;
+    bool star = false;
+    while (true) {
+      if (Token() == "*" && !TokenIsQuoted()) {
+        star = true;
+        Next();
+        break;
+      }
+      if (!IsNameKind(TokenKind()) || NameValue().empty()) {
+        m_state = psError;
+        return false;
+      }
+      name = NameValue();
+      Next();
+      if (Token() != "." || TokenIsQuoted() || m_scanner->BlankCount() != 0)
+        break;
+      // db.table.field at the most, and no blanks around the dots.
+      if (qualifierValue != value) {
+        m_state = psError;
+        return false;
+      }
+      qualifierValue += "." + name;
+      Next();
+      if (m_scanner->BlankCount() != 0) {
+        m_state = psError;
+        return false;
+      }
+    }
+    TVnTableDef* table = TableDefs().FindByAlias(qualifierValue);
     if (!table && !context.operand) {
       table = TableDefs().Add();
-      table->SetAlias(value);
+      table->SetAlias(qualifierValue);
     }
     if (table && !(context.table && !topLevel && !context.operand))
       context.table = table;
-    const std::string qualifier = m_scanner->QuoteName(value);
-    if (Token() == "*" && !TokenIsQuoted()) {
+    const std::string qualifier = m_scanner->QuoteName(qualifierValue);
+    if (star) {
       if (!topLevel || context.operand) {
         m_state = psError;
         return false;
       }
-      Next();
       item.SetName(std::string());
       item.SetKind(fkField);
       text = qualifier + ".*";
       return true;
     }
-    if (!IsNameKind(TokenKind())) {
-      m_state = psError;
-      return false;
-    }
-    const std::string name = NameValue();
-    if (name.empty()) {
-      m_state = psError;
-      return false;
-    }
-    Next();
     text = qualifier + "." + m_scanner->QuoteName(name);
-    context.name = value + "." + name;
+    context.name = qualifierValue + "." + name;
     item.SetName(context.operand ? text : name);
     item.SetKind(fkField);
     if (!context.operand && !topLevel)
-      m_argumentQualifiers[&item] = value;
+      m_argumentQualifiers[&item] = qualifierValue;
     return true;
   }
 

@@ -176,7 +176,9 @@ TVnFieldDef* TVnTableDefs::FieldBySelectIndex(int index) const {
   return m_bySelectIndex[static_cast<std::size_t>(index)];
 }
 
-bool TVnTableDefs::AliasExists(const std::string& s) const { return m_aliasCounts.Contains(s); }
+bool TVnTableDefs::AliasExists(const std::string& s) const {
+  return m_aliasCounts.Contains(s);
+}
 
 std::string TVnTableDefs::MakeUniqueAlias(const std::string& base, bool force) const {
   if (!force && !AliasExists(base))
@@ -264,7 +266,7 @@ void TVnTableDefs::Removing(TVnCollectionItem& item) {
 
 void TVnTableDefs::Removed(TVnCollectionItem& item) {
   DropDanglingJoins();
-  DropOrderByEntriesOf(static_cast<TVnTableDef&>(item));
+  DropEntriesNaming(static_cast<TVnTableDef&>(item));
 }
 
 void TVnTableDefs::Clearing() {
@@ -289,18 +291,21 @@ void TVnTableDefs::DropDanglingJoins() {
   }
 }
 
-void TVnTableDefs::DropOrderByEntriesOf(const TVnTableDef& table) {
+void TVnTableDefs::DropEntriesNaming(const TVnTableDef& table) {
   if (!Parser())
     return;
-  TVnOrderByItems& orderBy = Parser()->OrderByItems();
-  for (const std::string& qualifier : {table.Name(), table.Alias()}) {
-    // A qualifier that a remaining table still answers to keeps its entries.
-    if (qualifier.empty() || FindByAlias(qualifier))
-      continue;
-    const std::string prefix = qualifier + ".";
-    for (int i = orderBy.Count() - 1; i >= 0; --i)
-      if (orderBy[i].compare(0, prefix.size(), prefix) == 0)
-        orderBy.Delete(i);
+  // Typed GROUP BY entries go with their table as sort entries do.
+  for (TVnStringList* list : {static_cast<TVnStringList*>(&Parser()->OrderByItems()),
+                              static_cast<TVnStringList*>(&Parser()->GroupByItems())}) {
+    for (const std::string& qualifier : {table.Name(), table.Alias()}) {
+      // A qualifier that a remaining table still answers to keeps its entries.
+      if (qualifier.empty() || FindByAlias(qualifier))
+        continue;
+      const std::string prefix = qualifier + ".";
+      for (int i = list->Count() - 1; i >= 0; --i)
+        if (!list->IsExpression(i) && (*list)[i].compare(0, prefix.size(), prefix) == 0)
+          list->Delete(i);
+    }
   }
 }
 
@@ -336,7 +341,9 @@ void TVnTableDefs::AliasChanging(const std::string& oldAlias, const std::string&
   m_aliasCounts.Add(newAlias);
 }
 
-void TVnTableDefs::SelectIndexChanged() { m_orderValid = false; }
+void TVnTableDefs::SelectIndexChanged() {
+  m_orderValid = false;
+}
 
 void TVnTableDefs::CloseSelectIndexGaps() const {
   if (!m_hasGaps)
@@ -387,4 +394,4 @@ std::string TVnTableDefs::GetScript() const {
   return select;
 }
 
-}  // namespace vantor
+} // namespace vantor

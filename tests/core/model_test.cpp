@@ -439,6 +439,8 @@ TEST(QualifierRename, RenamesEveryReferenceAndNothingElse) {
   // A closed table takes its items and joins along; the clauses that still name it are
   // reported.
   root->TableDefs().Delete(root->TableDefs().FindByAlias("u")->Index());
+  ASSERT_EQ(root->GroupByItems().Count(), 1); // the name entry u.a went with the table
+  EXPECT_EQ(root->GroupByItems()[0], "u.a * 2");
   EXPECT_EQ(root->QualifierUses("u"),
             (std::vector<std::string>{"WHERE", "GROUP BY", "HAVING", "ORDER BY"}));
   EXPECT_TRUE(root->QualifierUses("nowhere").empty());
