@@ -27,7 +27,8 @@ const char* TVnMySQLOptions::OptionWord(TVnMySQLSelectOption option) {
 std::string TVnMySQLOptions::OptionsScript() const {
   std::string text;
   for (TVnMySQLSelectOption option : kAllOptions)
-    if (HasOption(option))
+    // SQL_NO_CACHE wins over SQL_CACHE, which the server refuses next to it.
+    if (HasOption(option) && !(option == mysoSQLCache && HasOption(mysoSQLNoCache)))
       text += std::string(OptionWord(option)) + " ";
   return text;
 }

@@ -95,6 +95,15 @@ void TVnMySelectParser::ParseSelectOptions() {
         m_state = psError;
         return;
       }
+    // The server refuses SQL_CACHE and SQL_NO_CACHE together.
+    const TVnMySQLSelectOption other = option == mysoSQLCache     ? mysoSQLNoCache
+                                       : option == mysoSQLNoCache ? mysoSQLCache
+                                                                  : TVnMySQLSelectOption{0};
+    for (TVnMySQLSelectOption earlier : seen)
+      if (other != 0 && earlier == other) {
+        m_state = psError;
+        return;
+      }
     seen.push_back(option);
     m_mySQLOptions.SetSelectOptions(m_mySQLOptions.SelectOptions() | option);
     Next();
