@@ -325,6 +325,11 @@ bool TVnSQLScanner::HashComments() const {
   return false;
 }
 
+bool TVnSQLScanner::StartsNumber(char before) const {
+  return !IsLetter(before) && !IsDigit(before) && before != '_' && before != ')' &&
+         !(ClassOf(before) & ccQuote);
+}
+
 // 1e3, 2.5E-4 and the like: the mark and its sign end the word that the delimiter "-" or "+"
 // would otherwise cut.
 void TVnSQLScanner::ReadExponent(std::string& r) {
@@ -452,9 +457,7 @@ std::string TVnSQLScanner::ReadRawToken() {
     }
     // .5: a number without its leading zero, where no name or bracket stands right before the
     // dot (t.5 is a qualified name).
-    const char before = At(m_pos - 1);
-    if (c == '.' && r.empty() && IsDigit(At(m_pos + 1)) && !IsLetter(before) && !IsDigit(before) &&
-        before != '_' && before != ')' && !(ClassOf(before) & ccQuote)) {
+    if (c == '.' && r.empty() && IsDigit(At(m_pos + 1)) && StartsNumber(At(m_pos - 1))) {
       int i = m_pos + 1;
       while (i <= m_length && IsDigit(At(i)))
         ++i;

@@ -184,6 +184,8 @@ private:
   void ReadExponent(std::string& r);
   bool IsNumberWord(std::string_view s) const;
   bool IsFloatWord(std::string_view s) const;
+  // Whether a dot after the character before starts a number (.5) rather than a name part.
+  bool StartsNumber(char before) const;
   void SkipBlanks();
   TVnTokenKind KindOfClosingQuote(char c) const;
   void ClassifyWord(const std::string& word);
