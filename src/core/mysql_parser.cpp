@@ -86,8 +86,8 @@ void TVnMySelectParser::ParseSelectOptions() {
     if (option == 0) {
       if (TokenIs("DISTINCT") || TokenIs("DISTINCTROW") || TokenIs("ALL"))
         ParseFilter();
-      else
-        m_state = psSelectList;
+      else // options with nothing to select are no statement
+        m_state = TokenKind() == tkEnd ? psError : psSelectList;
       return;
     }
     for (TVnMySQLSelectOption earlier : seen)
@@ -122,6 +122,8 @@ void TVnMySelectParser::ParseFilter() {
     m_state = psError;
   if (m_state != psError)
     Next();
+  if (m_state != psError && TokenKind() == tkEnd)
+    m_state = psError;
 }
 
 bool TVnMySelectParser::ReadLimitNumber(int& value) {

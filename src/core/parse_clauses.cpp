@@ -128,6 +128,7 @@ void TVnSelectParser::Parse() {
   m_tablesInFrom = 0;
   m_claimedTable = nullptr;
   m_entryStart = 0;
+  m_crossEntry = false;
   m_unsupported.clear();
   m_errorToken.reset();
   m_lastTableName.clear();
@@ -383,6 +384,7 @@ void TVnSelectParser::ParseFromList() {
       // A table after FROM or a comma starts an entry: joins link the tables of their entry.
       if (const TVnTableDef* table = TableDefs().FindByAlias(m_lastAlias))
         m_entryStart = table->Index();
+      m_crossEntry = false;
     } else if (TokenIs("WHERE")) {
       m_state = psWhere;
     } else if (TokenIs("GROUP") && SameText(m_scanner->Peek(), "BY")) {
@@ -538,6 +540,12 @@ void TVnSelectParser::ParseJoin() {
     kind = jkRightOuter;
   else if (TokenIs("FULL"))
     kind = jkFullOuter;
+  // A cross join is written as a comma, which binds less than a join: the same statement
+  // for every join but one that keeps the rows of its right side.
+  if (m_crossEntry && (kind == jkRightOuter || kind == jkFullOuter)) {
+    Unsupported("An outer join to the right of a cross join is");
+    return;
+  }
   if (!TokenIs("JOIN")) {
     Next();
     if (kind != jkInner && TokenIs("OUTER"))
@@ -565,6 +573,7 @@ void TVnSelectParser::ParseJoin() {
   } else if (kind == jkInner) {
     // A cross join: the table is an entry of its own, as after a comma.
     m_entryStart = right->Index();
+    m_crossEntry = true;
   } else {
     m_state = psError;
   }

@@ -162,6 +162,7 @@ protected:
   std::string m_operandToken; // the last join operand's first token
   int m_operandEnd = 0;       // the position after it
   int m_entryStart = 0;       // the index of the first table of the FROM entry being read
+  bool m_crossEntry = false;  // that entry began with a cross join
   bool ReadDottedName(std::string& name);
   bool ReadListEntry(std::string& entry, bool& expression);
   bool AtEntryEnd() const;

@@ -269,6 +269,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"OnNamingAnotherEntry", Dialect::MySQL,
                   "SELECT a FROM s, t JOIN u ON t.a = u.a AND u.b = s.b",
                   "Invalid token 's' at position 50 of line 1.", "s", 1, 50},
+        ErrorCase{"RightJoinAfterCrossJoin", Dialect::MySQL,
+                  "SELECT a FROM t CROSS JOIN u RIGHT JOIN v ON v.a = u.a",
+                  "An outer join to the right of a cross join is not supported here: 'RIGHT' at "
+                  "position 30 of line 1.",
+                  "RIGHT", 1, 30},
         ErrorCase{"OnWithOr", Dialect::MySQL, "SELECT a FROM t JOIN u ON t.a = u.a OR t.b = u.b",
                   "Invalid token 'OR' at position 37 of line 1.", "OR", 1, 37},
         // Joins name their tables by alias: one alias for two references is refused.
