@@ -115,14 +115,16 @@ std::string TVnFromRendering::Entry(const TVnTableDef* root) {
   // later, and a statement read from text keeps the order and the conditions of its joins.
   const std::vector<std::size_t> members = Group(Slot(root));
   std::string joins;
+  std::size_t firstAbsent = 0; // the members before it are all in FROM
   while (true) {
+    while (firstAbsent < members.size() &&
+           InFrom(m_tables->Items(static_cast<int>(members[firstAbsent]))))
+      ++firstAbsent;
     const TVnTableDef* next = nullptr;
-    for (std::size_t member : members) {
-      const TVnTableDef* candidate = m_tables->Items(static_cast<int>(member));
-      if (!InFrom(candidate) && Reaches(candidate)) {
+    for (std::size_t i = firstAbsent; i < members.size() && !next; ++i) {
+      const TVnTableDef* candidate = m_tables->Items(static_cast<int>(members[i]));
+      if (!InFrom(candidate) && Reaches(candidate))
         next = candidate;
-        break;
-      }
     }
     if (!next)
       break;
@@ -144,8 +146,13 @@ bool TVnFromRendering::Reaches(const TVnTableDef* table) const {
 
 std::string TVnFromRendering::Bring(const TVnTableDef* table) {
   // The links to the tables already there, in the order of the joins' tables and lists.
+  std::vector<std::size_t> candidates = m_outgoing[Slot(table)];
+  candidates.insert(candidates.end(), m_incoming[Slot(table)].begin(),
+                    m_incoming[Slot(table)].end());
+  std::sort(candidates.begin(), candidates.end());
   std::vector<Edge*> links;
-  for (Edge& edge : m_edges) {
+  for (std::size_t e : candidates) {
+    Edge& edge = m_edges[e];
     const bool owned = edge.owner == table && edge.right != table && InFrom(edge.right);
     const bool brought = edge.right == table && edge.owner != table && InFrom(edge.owner);
     if (!edge.written && (owned || brought))
