@@ -280,6 +280,10 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
     std::string qualifierValue = value;
     std::string name;
     bool star = false;
+    if (m_scanner->BlankCount() != 0) {
+      m_state = psError; // t. a is no name
+      return false;
+    }
     while (true) {
       if (Token() == "*" && !TokenIsQuoted()) {
         star = true;
