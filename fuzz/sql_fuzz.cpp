@@ -1,12 +1,15 @@
 // Feeds arbitrary bytes to both dialects. Bad input may only end in the core's own errors;
-// anything that parses must render to text that parses back into a model rendering the same
-// text again (the round trip the designer relies on when it switches between text and
-// diagram).
+// anything that parses must render to text that parses back into the same model, rendering
+// the same text again (the round trip the designer relies on when it switches between text
+// and diagram).
 
+#include "core/criterion.h"
 #include "core/errors.h"
 #include "core/mysql_parser.h"
 #include "core/select_parser.h"
+#include "core/table_def.h"
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -47,6 +50,86 @@ std::string Printable(const std::string& text) {
   std::abort();
 }
 
+// Everything the model holds, as text, so that two models can be compared.
+void Describe(const TVnFunctionDef& item, std::string& out) {
+  // Function names are the same in any letter case, and rendering writes them in its own.
+  std::string name = item.Name();
+  if (item.Kind() == fkFunction || item.ArgCount() > 0)
+    for (char& c : name)
+      c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  out += "{" + std::to_string(item.Kind()) + ":" + name;
+  if (const auto* field = dynamic_cast<const TVnFieldDef*>(&item))
+    out += " as " + field->Alias() + " #" + std::to_string(field->SelectIndex());
+  for (int i = 0; i < item.ArgCount(); ++i)
+    Describe(*item.Args().Items(i), out);
+  out += "}";
+}
+
+void Describe(const TVnCriterions& list, std::string& out) {
+  out += "[" + std::to_string(list.GroupKind());
+  for (int i = 0; i < list.Count(); ++i) {
+    const TVnCriterion& criterion = *list.Items(i);
+    if (criterion.IsGroup()) {
+      Describe(criterion.SubItems(), out);
+      continue;
+    }
+    out += "(";
+    Describe(criterion.Left(), out);
+    out += " " + criterion.Operator();
+    for (int j = 0; j < criterion.ArgCount(); ++j)
+      Describe(*criterion.Args().Items(j), out);
+    out += ")";
+  }
+  out += "]";
+}
+
+void Describe(const TVnStringList& list, std::string& out) {
+  out += "[";
+  for (int i = 0; i < list.Count(); ++i) {
+    out += (list.IsExpression(i) ? "e:" : "n:") + list[i];
+    if (const auto* order = dynamic_cast<const TVnOrderByItems*>(&list))
+      out += order->Descending(i) ? " desc" : "";
+    out += ",";
+  }
+  out += "]";
+}
+
+std::string Describe(TVnSelectParser& root) {
+  std::string out = root.Distinct() ? "distinct\n" : "\n";
+  for (int i = 0; i < root.TableDefs().Count(); ++i) {
+    const TVnTableDef& table = *root.TableDefs().Items(i);
+    out += "table " + table.Name() + " " + table.Alias() + "\n";
+    for (int j = 0; j < table.Joins().Count(); ++j) {
+      const TVnJoinDef& join = *table.Joins().Items(j);
+      out += "join " + std::to_string(join.JoinKind()) + " " + join.LeftField() + " " +
+             join.Operator() + " " + join.RightTable() + "." + join.RightField() +
+             (join.Using() ? " using\n" : "\n");
+    }
+  }
+  // The select list in its order, each item with its table; an item that renders nothing (the
+  // "*" of a select list that names nothing else) is no part of the statement.
+  for (int i = 0; i < root.TableDefs().FieldCount(); ++i) {
+    const TVnFieldDef* field = root.TableDefs().FieldBySelectIndex(i);
+    if (field->GetScript().empty())
+      continue;
+    out += field->Table()->Name() + "/" + field->Table()->Alias() + " ";
+    Describe(*field, out);
+    out += "\n";
+  }
+  Describe(root.WhereItems(), out);
+  Describe(root.HavingItems(), out);
+  out += root.GroupByItems().Automatic() ? "\nautomatic " : "\ntyped ";
+  Describe(root.GroupByItems(), out);
+  Describe(root.OrderByItems(), out);
+  if (const auto* my = dynamic_cast<const TVnMySelectParser*>(&root)) {
+    const TVnMySQLOptions& options = my->MySQLOptions();
+    out += "\noptions " + std::to_string(options.SelectOptions()) + " filter " +
+           std::to_string(options.Filter()) + " limit " + std::to_string(options.HasLimit()) + " " +
+           std::to_string(options.LimitOffset()) + " " + std::to_string(options.LimitRows());
+  }
+  return out;
+}
+
 // The letter case of the rendering is taken from the input, so that a crash reproduces from
 // the input alone while the corpus still reaches every mode.
 void ApplyFormat(TVnSelectParser& root, const std::string& input) {
@@ -79,6 +162,11 @@ template <class TParser> void RoundTrip(const char* dialect, const std::string& 
   const std::string again = second->GetScript();
   if (again != rendered)
     Fail(dialect, "the rendered text renders differently", input, rendered, again);
+  const std::string model = Describe(*first);
+  const std::string modelAgain = Describe(*second);
+  if (modelAgain != model)
+    Fail(dialect, "the rendered text reads back into another model", input, rendered,
+         model + "\n--- read back ---\n" + modelAgain);
 }
 
 } // namespace

@@ -110,6 +110,7 @@ Json JoinJson(const TVnJoinDef& join) {
   json["operator"] = join.Operator();
   json["right_table"] = join.RightTable();
   json["right_field"] = join.RightField();
+  json["using"] = join.Using();
   return json;
 }
 
@@ -165,6 +166,7 @@ Json ModelToJson(const TVnSelectParser& root) {
   json["where"] = CriteriaJson(root.WhereItems());
   json["having"] = CriteriaJson(root.HavingItems());
   json["group_by"] = root.GroupByItems().Strings();
+  json["group_by_automatic"] = root.GroupByItems().Automatic();
   Json orderBy = Json::array();
   const TVnOrderByItems& order = root.OrderByItems();
   for (int i = 0; i < order.Count(); ++i)
@@ -178,6 +180,7 @@ Json ModelToJson(const TVnSelectParser& root) {
       if (options.HasOption(option))
         words.push_back(TVnMySQLOptions::OptionWord(option));
     json["select_options"] = std::move(words);
+    json["limit"] = options.HasLimit();
     json["limit_rows"] = options.LimitRows();
     json["limit_offset"] = options.LimitOffset();
   }

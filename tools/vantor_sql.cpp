@@ -59,16 +59,20 @@ JSON of "model" (keys in this order):
                   kind is none, function, field, integer, float, string or expression;
                   select_index is the 0-based position in the whole select list; args are
                   function arguments as {name, kind, args}
-    joins         [{kind, left_field, operator, right_table, right_field}]; kind is inner,
-                  left_outer, right_outer or full_outer; right_table is the right table's
-                  alias
+    joins         [{kind, left_field, operator, right_table, right_field, using}]; kind is
+                  inner, left_outer, right_outer or full_outer; right_table is the right
+                  table's alias; using is true for a link written as USING (field)
   where, having   {group_kind, items}: group_kind is all (AND), any (OR), none (NOT AND)
                   or not_all (NOT OR); an item is a condition {left, operator, args} or a
                   nested {group_kind, items}
   group_by        ["entry", ...] as written in the statement
+  group_by_automatic  true when GROUP BY is derived from the select list at rendering (a
+                  model built by hand); false for a statement read from text, whose
+                  GROUP BY is kept as typed
   order_by        [{entry, descending}]
   filter          none, distinct, distinctrow or all               (mysql only)
   select_options  ["STRAIGHT_JOIN", ...]                           (mysql only)
+  limit           true when the statement has a LIMIT, LIMIT 0 included (mysql only)
   limit_rows      LIMIT row count, 0 when there is none            (mysql only)
   limit_offset    LIMIT offset, 0 when there is none               (mysql only)
 Bytes of names and values that are not UTF-8 appear as U+FFFD in the JSON.

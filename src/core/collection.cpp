@@ -109,6 +109,10 @@ void TVnCollection::MoveItemTo(int index, TVnCollection& target) {
   target.Insert(target.Count(), std::move(item));
 }
 
+TVnCollectionItem* TVnCollection::Adopt(std::unique_ptr<TVnCollectionItem> item) {
+  return Insert(Count(), std::move(item));
+}
+
 void TVnCollection::Move(int fromIndex, int toIndex) {
   Item(fromIndex);
   Item(toIndex);

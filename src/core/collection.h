@@ -84,6 +84,8 @@ public:
   void Clear();
   // Moves the item at index to the end of target, keeping both lists' bookkeeping.
   void MoveItemTo(int index, TVnCollection& target);
+  // Takes an item that is in no list to the end of this one.
+  TVnCollectionItem* Adopt(std::unique_ptr<TVnCollectionItem> item);
   // Moves the item at fromIndex to toIndex within this list.
   void Move(int fromIndex, int toIndex);
 

@@ -153,8 +153,10 @@ std::string TVnWhereItems::GetScript() const {
   return FormatKeyword("WHERE") + "\r\n  " + text;
 }
 
+// HAVING is written whenever it has conditions: without GROUP BY it filters the one group
+// of the whole result, which is a statement of its own and not an error.
 std::string TVnHavingItems::GetScript() const {
-  if (!Parser() || Parser()->GroupByItems().Count() == 0)
+  if (!Parser())
     return std::string();
   std::string text = TVnCriterions::GetScript();
   if (text.empty())

@@ -6,12 +6,13 @@
 
 namespace vantor {
 
-EVnParserError::EVnParserError(int code, std::string token, int lineNo, int linePos)
-    : EVnError(MessageFor(code, token, lineNo, linePos)), m_code(code), m_token(std::move(token)),
-      m_lineNo(lineNo), m_linePos(linePos) {}
+EVnParserError::EVnParserError(int code, std::string token, int lineNo, int linePos,
+                               const std::string& construct)
+    : EVnError(MessageFor(code, token, lineNo, linePos, construct)), m_code(code),
+      m_token(std::move(token)), m_lineNo(lineNo), m_linePos(linePos) {}
 
-std::string EVnParserError::MessageFor(int code, const std::string& token, int lineNo,
-                                       int linePos) {
+std::string EVnParserError::MessageFor(int code, const std::string& token, int lineNo, int linePos,
+                                       const std::string& construct) {
   switch (code) {
   case 1:
     return FormatText(MessageText(TVnMessage::InvalidToken), token.c_str(), linePos, lineNo);
@@ -19,6 +20,11 @@ std::string EVnParserError::MessageFor(int code, const std::string& token, int l
     return MessageText(TVnMessage::UnexpectedEnd);
   case 3:
     return MessageText(TVnMessage::UnterminatedString);
+  case 4:
+    return MessageText(TVnMessage::UnterminatedComment);
+  case 5:
+    return FormatText(MessageText(TVnMessage::Unsupported), construct.c_str(), token.c_str(),
+                      linePos, lineNo);
   default:
     return FormatText(MessageText(TVnMessage::UnknownError), code);
   }

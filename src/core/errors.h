@@ -11,11 +11,13 @@ public:
   explicit EVnError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// A parse error: the code says which message it carries; LinePos is the column where
-// the offending token starts.
+// A parse error: the code says which message it carries (1 invalid token, 2 unexpected end,
+// 3 unterminated string or quoted name, 4 unterminated comment, 5 a construct the model cannot
+// hold, named by construct); LinePos is the column where the offending token starts.
 class EVnParserError : public EVnError {
 public:
-  EVnParserError(int code, std::string token, int lineNo, int linePos);
+  EVnParserError(int code, std::string token, int lineNo, int linePos,
+                 const std::string& construct = std::string());
 
   int Code() const { return m_code; }
   const std::string& Token() const { return m_token; }
@@ -23,7 +25,8 @@ public:
   int LinePos() const { return m_linePos; }
 
   // The message for a code, as the exception builds it.
-  static std::string MessageFor(int code, const std::string& token, int lineNo, int linePos);
+  static std::string MessageFor(int code, const std::string& token, int lineNo, int linePos,
+                                const std::string& construct = std::string());
 
 private:
   int m_code;

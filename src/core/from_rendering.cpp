@@ -2,6 +2,7 @@
 
 #include "join_def.h"
 #include "table_def.h"
+#include "text_utils.h"
 
 #include <algorithm>
 
@@ -53,54 +54,50 @@ void TVnFromRendering::Connect() {
 }
 
 std::string TVnFromRendering::Head(const TVnTableDef* table) const {
+  // FROM DUAL names no table: quoted, it would name one.
+  if (table->Alias() == table->Name() && SameText(table->Name(), "DUAL"))
+    return "  " + table->Name();
   std::string text = "  " + table->QuoteIdent(table->Name());
   if (!table->Alias().empty() && table->Alias() != table->Name())
     text += " " + table->QuoteIdent(table->Alias());
   return text;
 }
 
+// The tables joined to table, directly or through others, in list order.
+std::vector<std::size_t> TVnFromRendering::Group(std::size_t table) const {
+  std::vector<std::size_t> members{table};
+  std::vector<char> seen(m_outgoing.size(), 0);
+  seen[table] = 1;
+  for (std::size_t next = 0; next < members.size(); ++next) {
+    const auto visit = [&](const TVnTableDef* other) {
+      if (!seen[Slot(other)]) {
+        seen[Slot(other)] = 1;
+        members.push_back(Slot(other));
+      }
+    };
+    for (std::size_t e : m_outgoing[members[next]])
+      visit(m_edges[e].right);
+    for (std::size_t e : m_incoming[members[next]])
+      visit(m_edges[e].owner);
+  }
+  std::sort(members.begin(), members.end());
+  return members;
+}
+
 std::string TVnFromRendering::FromList() {
   if (!m_tables)
     return std::string();
-  // Group the joined tables; each group is one entry, starting at its first table that no
-  // join of another table brings in (the first table, when the joins go round in a loop).
+  // Each group of joined tables is one entry, starting at its first table in list order, the
+  // order a statement read from text named them in.
   const std::size_t count = m_outgoing.size();
-  std::vector<const TVnTableDef*> rootOf(count, nullptr);
-  std::vector<char> seen(count, 0);
-  for (std::size_t i = 0; i < count; ++i) {
-    const TVnTableDef* table = m_tables->Items(static_cast<int>(i));
-    if (table->Name().empty() || seen[i])
-      continue;
-    std::vector<std::size_t> members{i};
-    seen[i] = 1;
-    for (std::size_t next = 0; next < members.size(); ++next) {
-      const auto visit = [&](const TVnTableDef* other) {
-        if (!seen[Slot(other)]) {
-          seen[Slot(other)] = 1;
-          members.push_back(Slot(other));
-        }
-      };
-      for (std::size_t e : m_outgoing[members[next]])
-        visit(m_edges[e].right);
-      for (std::size_t e : m_incoming[members[next]])
-        visit(m_edges[e].owner);
-    }
-    std::sort(members.begin(), members.end());
-    std::size_t root = members.front();
-    for (std::size_t member : members)
-      if (m_incoming[member].empty()) {
-        root = member;
-        break;
-      }
-    for (std::size_t member : members)
-      rootOf[member] = m_tables->Items(static_cast<int>(root));
-  }
-
+  std::vector<char> grouped(count, 0);
   std::string list;
   for (std::size_t i = 0; i < count; ++i) {
     const TVnTableDef* table = m_tables->Items(static_cast<int>(i));
-    if (table->Name().empty() || rootOf[i] != table)
+    if (table->Name().empty() || grouped[i])
       continue;
+    for (std::size_t member : Group(i))
+      grouped[member] = 1;
     if (!list.empty())
       list += ",\r\n";
     list += Entry(table);
@@ -109,56 +106,86 @@ std::string TVnFromRendering::FromList() {
 }
 
 std::string TVnFromRendering::Entry(const TVnTableDef* root) {
-  m_entryHasOn = false;
   std::string text = Head(root);
-  if (m_tables && root->TableDefs() == m_tables)
-    m_inFrom[Slot(root)] = 1;
-  else
+  if (!m_tables || root->TableDefs() != m_tables)
     return text;
-  // Depth first: the joins of a table brought in follow directly behind the join that
-  // brought it. Without recursion, as chains can be as long as the statement.
-  std::vector<const TVnTableDef*> stack{root};
-  while (!stack.empty()) {
-    const TVnTableDef* table = stack.back();
-    stack.pop_back();
-    std::vector<const TVnTableDef*> entered;
-    const std::string piece = Piece(table, entered);
-    if (!piece.empty())
-      text += " " + piece;
-    stack.insert(stack.end(), entered.rbegin(), entered.rend());
+  m_inFrom[Slot(root)] = ++m_entered;
+  // The tables come in in list order, each by one join whose ON holds every link between it
+  // and the tables already there: written so, a join never refers to a table that comes
+  // later, and a statement read from text keeps the order and the conditions of its joins.
+  const std::vector<std::size_t> members = Group(Slot(root));
+  std::string joins;
+  std::size_t firstAbsent = 0; // the members before it are all in FROM
+  while (true) {
+    while (firstAbsent < members.size() &&
+           InFrom(m_tables->Items(static_cast<int>(members[firstAbsent]))))
+      ++firstAbsent;
+    const TVnTableDef* next = nullptr;
+    for (std::size_t i = firstAbsent; i < members.size() && !next; ++i) {
+      const TVnTableDef* candidate = m_tables->Items(static_cast<int>(members[i]));
+      if (!InFrom(candidate) && Reaches(candidate))
+        next = candidate;
+    }
+    if (!next)
+      break;
+    joins += "\r\n  " + Bring(next);
   }
-  return text;
+  return joins.empty() ? text : text + " " + joins;
 }
 
-std::string TVnFromRendering::Piece(const TVnTableDef* table,
-                                    std::vector<const TVnTableDef*>& entered) {
-  std::string piece;
-  const auto bring = [&](Edge& edge, const TVnTableDef* brought, bool turned) {
-    piece += "\r\n  " + edge.join->JoinText(*edge.right, turned);
-    edge.written = true;
-    m_inFrom[Slot(brought)] = 1;
-    entered.push_back(brought);
-    m_entryHasOn = true;
-  };
-  // Joins that bring a table in: the table's own, then those of other tables to it.
+// Whether a join links table with a table already in the entry.
+bool TVnFromRendering::Reaches(const TVnTableDef* table) const {
   for (std::size_t e : m_outgoing[Slot(table)])
-    if (!m_edges[e].written && !InFrom(m_edges[e].right))
-      bring(m_edges[e], m_edges[e].right, false);
+    if (InFrom(m_edges[e].right))
+      return true;
   for (std::size_t e : m_incoming[Slot(table)])
-    if (!m_edges[e].written && !InFrom(m_edges[e].owner))
-      bring(m_edges[e], m_edges[e].owner, true);
-  // Joins between tables already there join an ON condition before them. A lone table's
-  // join to itself has none to join, and cannot be written in the FROM clause.
-  if (!m_entryHasOn)
-    return piece;
-  for (std::size_t e : m_outgoing[Slot(table)]) {
+    if (InFrom(m_edges[e].owner))
+      return true;
+  return false;
+}
+
+std::string TVnFromRendering::Bring(const TVnTableDef* table) {
+  // The links to the tables already there, in the order of the joins' tables and lists.
+  std::vector<std::size_t> candidates = m_outgoing[Slot(table)];
+  candidates.insert(candidates.end(), m_incoming[Slot(table)].begin(),
+                    m_incoming[Slot(table)].end());
+  std::sort(candidates.begin(), candidates.end());
+  std::vector<Edge*> links;
+  for (std::size_t e : candidates) {
     Edge& edge = m_edges[e];
-    if (!edge.written && InFrom(edge.right)) {
-      piece += "\r\n  " + edge.join->AndText(*edge.right);
-      edge.written = true;
-    }
+    const bool owned = edge.owner == table && edge.right != table && InFrom(edge.right);
+    const bool brought = edge.right == table && edge.owner != table && InFrom(edge.owner);
+    if (!edge.written && (owned || brought))
+      links.push_back(&edge);
   }
-  return piece;
+  m_inFrom[Slot(table)] = ++m_entered;
+  // In the order the tables came in: a statement read back lists its tables in that order,
+  // and its links therefore in this one.
+  std::stable_sort(links.begin(), links.end(), [this](const Edge* a, const Edge* b) {
+    return m_inFrom[Slot(a->owner)] < m_inFrom[Slot(b->owner)];
+  });
+  const Edge& first = *links.front();
+  const bool turned = first.owner == table;
+  bool allUsing = true;
+  for (const Edge* link : links)
+    allUsing = allUsing && link->join->Using();
+  std::string text;
+  if (allUsing) {
+    std::string fields;
+    for (const Edge* link : links)
+      fields += (fields.empty() ? "" : ", ") + table->QuoteIdent(link->owner == table
+                                                                     ? link->join->LeftField()
+                                                                     : link->join->RightField());
+    text = first.join->JoinHead(*first.right, turned) + " " + table->FormatKeyword("USING") + " (" +
+           fields + ")";
+  } else {
+    text = first.join->JoinText(*first.right, turned);
+    for (std::size_t i = 1; i < links.size(); ++i)
+      text += "\r\n  " + links[i]->join->AndText(*links[i]->right);
+  }
+  for (Edge* link : links)
+    link->written = true;
+  return text;
 }
 
 } // namespace vantor

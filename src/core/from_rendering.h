@@ -10,18 +10,19 @@ class TVnTableDef;
 class TVnTableDefs;
 
 // Writes the FROM clause. Tables joined to each other, in whichever direction their joins
-// run, form one comma-separated entry; every table appears once and every join is written:
-// as "JOIN t ON (...)" where it brings a table in (turned round, LEFT for RIGHT, when its
-// left table is the one brought in), as "AND (...)" where both tables are already there.
+// run, form one comma-separated entry that starts at its first table in list order; the
+// others follow in list order, each brought in by one join whose ON holds all its links to
+// the tables before it (turned round, LEFT for RIGHT, where the link's left table is the one
+// brought in). Links written with USING are written with USING again.
 //
 //   orders o INNER JOIN customers c ON (o.cust_id = c.id)
 //     RIGHT OUTER JOIN returns r ON (r.order_id = o.id)   -- a join kept in r's list
+//     AND (r.cust_id = c.id)
 class TVnFromRendering {
 public:
   explicit TVnFromRendering(const TVnTableDefs* tables);
 
-  // The comma-separated entries of all tables with a name, each entry starting at its first
-  // table that no join brings in (or at its first table, for a loop of joins).
+  // The comma-separated entries of all tables with a name.
   std::string FromList();
   // The entry of root's joined tables, starting at root.
   std::string Entry(const TVnTableDef* root);
@@ -37,8 +38,10 @@ private:
     bool written = false;
   };
   void Connect();
-  // The joins of one table, written while a table is brought in.
-  std::string Piece(const TVnTableDef* table, std::vector<const TVnTableDef*>& entered);
+  std::vector<std::size_t> Group(std::size_t table) const;
+  bool Reaches(const TVnTableDef* table) const;
+  // The join that brings table in, with all its links to the tables already there.
+  std::string Bring(const TVnTableDef* table);
   std::string Head(const TVnTableDef* table) const;
   bool InFrom(const TVnTableDef* table) const { return m_inFrom[Slot(table)] != 0; }
   static std::size_t Slot(const TVnTableDef* table);
@@ -48,8 +51,9 @@ private:
   std::vector<Edge> m_edges;
   std::vector<std::vector<std::size_t>> m_outgoing;
   std::vector<std::vector<std::size_t>> m_incoming;
-  std::vector<char> m_inFrom;
-  bool m_entryHasOn = false;
+  // For each table, when it came into the FROM clause (from 1 on), or 0.
+  std::vector<int> m_inFrom;
+  int m_entered = 0;
 };
 
 } // namespace vantor

@@ -24,6 +24,7 @@ void TVnJoinDef::Assign(const TVnCollectionItem& source) {
   m_rightField = src->m_rightField;
   m_rightTable = src->m_rightTable;
   m_leftField = src->m_leftField;
+  m_using = src->m_using;
 }
 
 bool TVnJoinDef::IsComplete() const {
@@ -57,6 +58,10 @@ const char* JoinKindWords(TVnJoinKind kind) {
 } // namespace
 
 std::string TVnJoinDef::JoinText(const TVnTableDef& right, bool turned) const {
+  return JoinHead(right, turned) + " " + FormatKeyword("ON") + " " + ConditionText(right.Alias());
+}
+
+std::string TVnJoinDef::JoinHead(const TVnTableDef& right, bool turned) const {
   const TVnTableDef& brought = turned ? *OwnerTable() : right;
   std::string reference = QuoteIdent(brought.Name());
   if (!brought.Alias().empty() && brought.Alias() != brought.Name())
@@ -66,8 +71,7 @@ std::string TVnJoinDef::JoinText(const TVnTableDef& right, bool turned) const {
     kind = jkRightOuter;
   else if (turned && kind == jkRightOuter)
     kind = jkLeftOuter;
-  return FormatKeyword(JoinKindWords(kind)) + " " + FormatKeyword("JOIN") + " " + reference + " " +
-         FormatKeyword("ON") + " " + ConditionText(right.Alias());
+  return FormatKeyword(JoinKindWords(kind)) + " " + FormatKeyword("JOIN") + " " + reference;
 }
 
 std::string TVnJoinDef::AndText(const TVnTableDef& right) const {

@@ -32,6 +32,10 @@ public:
   void SetRightTable(const std::string& s) { m_rightTable = s; }
   const std::string& LeftField() const { return m_leftField; }
   void SetLeftField(const std::string& s) { m_leftField = s; }
+  // Written as USING (field): the link of two fields of one name, as the statement wrote it.
+  // USING differs from ON in what * and an unqualified name stand for.
+  bool Using() const { return m_using; }
+  void SetUsing(bool value) { m_using = value; }
 
   // The table whose join list holds this join; nullptr outside one.
   TVnTableDef* OwnerTable() const;
@@ -47,6 +51,8 @@ public:
   // "INNER JOIN t x ON (...)" bringing in table, the right table or, turned round (the kind
   // mirrored), the owning one; right is the right table.
   std::string JoinText(const TVnTableDef& right, bool turned) const;
+  // "INNER JOIN t x", as JoinText begins.
+  std::string JoinHead(const TVnTableDef& right, bool turned) const;
   // "AND (...)": the comparison joining an ON condition written before it.
   std::string AndText(const TVnTableDef& right) const;
 
@@ -56,6 +62,7 @@ private:
   std::string m_rightField;
   std::string m_rightTable;
   std::string m_leftField;
+  bool m_using = false;
 };
 
 // The joins that start at one table.

@@ -31,6 +31,10 @@ const char* MessageOriginal(TVnMessage id) {
     return "List index out of bounds (%d).";
   case TVnMessage::StatementTooLong:
     return "The statement is too long (%d characters).";
+  case TVnMessage::UnterminatedComment:
+    return "Unterminated comment.";
+  case TVnMessage::Unsupported:
+    return "%s not supported here: '%s' at position %d of line %d.";
   }
   return "";
 }

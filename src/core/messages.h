@@ -8,13 +8,15 @@ namespace vantor {
 // Every text of the core that a user may see. Hosts translate them by installing a
 // translator; the core itself only knows the English originals.
 enum class TVnMessage {
-  InvalidToken,       // "Invalid token '%s' at position %d of line %d."
-  UnexpectedEnd,      // "Unexpected end of statement."
-  UnterminatedString, // "Unterminated string."
-  UnknownError,       // "Unknown error (#%d)."
-  CannotAssign,       // "Cannot assign a %s to a %s."
-  ListIndexError,     // "List index out of bounds (%d)."
-  StatementTooLong,   // "The statement is too long (%d characters)."
+  InvalidToken,        // "Invalid token '%s' at position %d of line %d."
+  UnexpectedEnd,       // "Unexpected end of statement."
+  UnterminatedString,  // "Unterminated string."
+  UnknownError,        // "Unknown error (#%d)."
+  CannotAssign,        // "Cannot assign a %s to a %s."
+  ListIndexError,      // "List index out of bounds (%d)."
+  StatementTooLong,    // "The statement is too long (%d characters)."
+  UnterminatedComment, // "Unterminated comment."
+  Unsupported,         // "%s not supported here: '%s' at position %d of line %d."
 };
 
 // The original (untranslated) text of a message.

@@ -14,6 +14,12 @@ const char* TVnMySQLOptions::OptionWord(TVnMySQLSelectOption option) {
     return "SQL_BUFFER_RESULT";
   case mysoHighPriority:
     return "HIGH_PRIORITY";
+  case mysoSQLCalcFoundRows:
+    return "SQL_CALC_FOUND_ROWS";
+  case mysoSQLNoCache:
+    return "SQL_NO_CACHE";
+  case mysoSQLCache:
+    return "SQL_CACHE";
   }
   return "";
 }
@@ -21,7 +27,8 @@ const char* TVnMySQLOptions::OptionWord(TVnMySQLSelectOption option) {
 std::string TVnMySQLOptions::OptionsScript() const {
   std::string text;
   for (TVnMySQLSelectOption option : kAllOptions)
-    if (HasOption(option))
+    // SQL_NO_CACHE wins over SQL_CACHE, which the server refuses next to it.
+    if (HasOption(option) && !(option == mysoSQLCache && HasOption(mysoSQLNoCache)))
       text += std::string(OptionWord(option)) + " ";
   return text;
 }
@@ -42,7 +49,7 @@ std::string TVnMySQLOptions::FilterScript() const {
 std::string TVnMySQLOptions::LimitScript() const {
   if (m_limitOffset > 0)
     return "LIMIT " + std::to_string(m_limitOffset) + ", " + std::to_string(m_limitRows);
-  if (m_limitRows > 0)
+  if (HasLimit())
     return "LIMIT " + std::to_string(m_limitRows);
   return std::string();
 }

@@ -19,15 +19,30 @@ enum TVnMySQLSelectOption : std::uint8_t {
   mysoSQLBigResult = 4,
   mysoSQLBufferResult = 8,
   mysoHighPriority = 16,
+  mysoSQLCalcFoundRows = 32,
+  mysoSQLNoCache = 64,
+  mysoSQLCache = 128,
 };
 using TVnMySQLSelectOptions = std::uint8_t;
 
 // The MySQL additions to a SELECT: options, filter and LIMIT.
 class TVnMySQLOptions {
 public:
-  // Row count of LIMIT; 0 means no LIMIT.
+  // Row count of LIMIT. Setting 0 means no LIMIT; LIMIT 0 itself, a statement that returns no
+  // rows, is set through SetLimit.
   int LimitRows() const { return m_limitRows; }
-  void SetLimitRows(int rows) { m_limitRows = rows; }
+  void SetLimitRows(int rows) {
+    m_limitRows = rows;
+    m_hasLimit = rows > 0;
+  }
+  // The statement has a LIMIT clause, LIMIT 0 included.
+  bool HasLimit() const { return m_hasLimit || m_limitRows > 0 || m_limitOffset > 0; }
+  // A LIMIT clause as written: offset and row count, either of them 0.
+  void SetLimit(int offset, int rows) {
+    m_limitOffset = offset;
+    m_limitRows = rows;
+    m_hasLimit = true;
+  }
   // Offset of LIMIT; 0 means none.
   int LimitOffset() const { return m_limitOffset; }
   void SetLimitOffset(int offset) { m_limitOffset = offset; }
@@ -47,13 +62,14 @@ public:
 
   // The option word of each bit, in rendering order.
   static const char* OptionWord(TVnMySQLSelectOption option);
-  static constexpr TVnMySQLSelectOption kAllOptions[] = {mysoStraightJoin, mysoSQLSmallResult,
-                                                         mysoSQLBigResult, mysoSQLBufferResult,
-                                                         mysoHighPriority};
+  static constexpr TVnMySQLSelectOption kAllOptions[] = {
+      mysoStraightJoin, mysoSQLSmallResult,   mysoSQLBigResult, mysoSQLBufferResult,
+      mysoHighPriority, mysoSQLCalcFoundRows, mysoSQLNoCache,   mysoSQLCache};
 
 private:
   int m_limitRows = 0;
   int m_limitOffset = 0;
+  bool m_hasLimit = false;
   TVnMySQLSelectOptions m_selectOptions = 0;
   TVnMySQLFilter m_filter = myfoNone;
 };

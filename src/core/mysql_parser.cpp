@@ -12,6 +12,15 @@ std::unique_ptr<TVnSQLScanner> TVnMySelectParser::CreateScanner() const {
   return NewScanner<TVnMySQLScanner>();
 }
 
+std::string TVnMySelectParser::GetAggregates() const {
+  return "SUM,MIN,MAX,AVG,COUNT,GROUP_CONCAT,STD,STDDEV,STDDEV_POP,STDDEV_SAMP,VARIANCE,VAR_POP,"
+         "VAR_SAMP,BIT_AND,BIT_OR,BIT_XOR,JSON_ARRAYAGG,JSON_OBJECTAGG";
+}
+
+bool TVnMySelectParser::IsJoinWord(std::string_view s) const {
+  return !SameText(s, "FULL") && TVnSelectParser::IsJoinWord(s);
+}
+
 bool TVnMySelectParser::Distinct() const {
   return m_mySQLOptions.Filter() == myfoDistinct;
 }
@@ -77,12 +86,21 @@ void TVnMySelectParser::ParseSelectOptions() {
     if (option == 0) {
       if (TokenIs("DISTINCT") || TokenIs("DISTINCTROW") || TokenIs("ALL"))
         ParseFilter();
-      else
-        m_state = psSelectList;
+      else // options with nothing to select are no statement
+        m_state = TokenKind() == tkEnd ? psError : psSelectList;
       return;
     }
     for (TVnMySQLSelectOption earlier : seen)
       if (earlier == option) {
+        m_state = psError;
+        return;
+      }
+    // The server refuses SQL_CACHE and SQL_NO_CACHE together.
+    const TVnMySQLSelectOption other = option == mysoSQLCache     ? mysoSQLNoCache
+                                       : option == mysoSQLNoCache ? mysoSQLCache
+                                                                  : TVnMySQLSelectOption{0};
+    for (TVnMySQLSelectOption earlier : seen)
+      if (other != 0 && earlier == other) {
         m_state = psError;
         return;
       }
@@ -104,6 +122,8 @@ void TVnMySelectParser::ParseFilter() {
     m_state = psError;
   if (m_state != psError)
     Next();
+  if (m_state != psError && TokenKind() == tkEnd)
+    m_state = psError;
 }
 
 bool TVnMySelectParser::ReadLimitNumber(int& value) {
@@ -142,9 +162,10 @@ void TVnMySelectParser::ParseTail() {
     if (!ReadLimitNumber(offset))
       return;
   }
-  m_mySQLOptions.SetLimitOffset(offset);
-  m_mySQLOptions.SetLimitRows(rows);
+  m_mySQLOptions.SetLimit(offset, rows);
   // LIMIT ends the statement: anything after it is an error, not silently dropped text.
+  if (TokenIs("UNION"))
+    Unsupported("UNION is");
   m_state = TokenKind() == tkEnd ? psDone : psError;
 }
 

@@ -15,6 +15,8 @@ public:
 
   // DISTINCT is the filter myfoDistinct; setting it replaces any other filter.
   bool Distinct() const override;
+  // MySQL has no FULL join; the word is a table's alias there.
+  bool IsJoinWord(std::string_view s) const override;
   void SetDistinct(bool value) override;
 
   void Clear() override;
@@ -22,6 +24,7 @@ public:
 
 protected:
   std::unique_ptr<TVnSQLScanner> CreateScanner() const override;
+  std::string GetAggregates() const override;
   void ParseDistinct() override;
   void ParseTail() override;
   virtual void ParseSelectOptions();

@@ -90,6 +90,14 @@ std::string TVnMySQLScanner::QuoteString(std::string_view value) const {
       result += "''";
     else if (c == '\0')
       result += "\\0";
+    // Line breaks in the value are written as escapes: the text passes through editors and
+    // terminals that rewrite raw line breaks, which would change the value.
+    else if (c == '\n')
+      result += "\\n";
+    else if (c == '\r')
+      result += "\\r";
+    else if (c == '\x1a')
+      result += "\\Z";
     else
       result += c;
   }

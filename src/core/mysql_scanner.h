@@ -13,6 +13,7 @@ public:
   bool IsIdentQuote(char c) const override;
   char IdentQuoteChar() const override;
   bool QuoteAliases() const override;
+  bool HashComments() const override { return true; }
   bool IsStringEnd(char c, std::string_view collected, char quoteChar, char next) const override;
   std::string GetKeywords() const override;
   std::string GetFunctions() const override;

@@ -7,6 +7,7 @@
 #include "table_def.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace vantor {
 
@@ -26,15 +27,36 @@ int TVnStringList::IndexOf(const std::string& s) const {
 
 void TVnStringList::Add(const std::string& s) {
   m_strings.push_back(s);
+  m_expressions.push_back(false);
+}
+
+void TVnStringList::AddExpression(const std::string& text) {
+  m_strings.push_back(text);
+  m_expressions.push_back(true);
+}
+
+bool TVnStringList::IsExpression(int index) const {
+  return index >= 0 && index < Count() && m_expressions[static_cast<std::size_t>(index)];
+}
+
+void TVnStringList::SetEntry(int index, const std::string& s) {
+  (*this)[index];
+  m_strings[static_cast<std::size_t>(index)] = s;
 }
 
 void TVnStringList::Delete(int index) {
   (*this)[index];
   m_strings.erase(m_strings.begin() + index);
+  m_expressions.erase(m_expressions.begin() + index);
 }
 
 void TVnStringList::Clear() {
   m_strings.clear();
+  m_expressions.clear();
+}
+
+std::string TVnStringList::EntryScript(int index) const {
+  return IsExpression(index) ? (*this)[index] : QuoteItem((*this)[index]);
 }
 
 std::string TVnStringList::QuoteItem(const std::string& s) const {
@@ -58,8 +80,9 @@ std::string ClauseHead(TVnModelRoot* parser, const char* first, const char* seco
 // ---------------------------------------------------------------------------------------------
 // TVnOrderByItems
 
-void TVnOrderByItems::AddItem(const std::string& s, bool descending) {
+void TVnOrderByItems::AddItem(const std::string& s, bool descending, bool expression) {
   m_strings.push_back(s);
+  m_expressions.push_back(expression);
   m_directions.push_back(descending);
 }
 
@@ -89,10 +112,13 @@ void TVnOrderByItems::Move(int fromIndex, int toIndex) {
   (*this)[toIndex];
   const std::string entry = m_strings[static_cast<std::size_t>(fromIndex)];
   const bool descending = m_directions[static_cast<std::size_t>(fromIndex)];
+  const bool expression = m_expressions[static_cast<std::size_t>(fromIndex)];
   m_strings.erase(m_strings.begin() + fromIndex);
   m_directions.erase(m_directions.begin() + fromIndex);
+  m_expressions.erase(m_expressions.begin() + fromIndex);
   m_strings.insert(m_strings.begin() + toIndex, entry);
   m_directions.insert(m_directions.begin() + toIndex, descending);
+  m_expressions.insert(m_expressions.begin() + toIndex, expression);
 }
 
 void TVnOrderByItems::Assign(const TVnStringList& source) {
@@ -101,7 +127,7 @@ void TVnOrderByItems::Assign(const TVnStringList& source) {
   const auto* ordered = dynamic_cast<const TVnOrderByItems*>(&source);
   Clear();
   for (int i = 0; i < source.Count(); ++i)
-    AddItem(source[i], ordered && ordered->Descending(i));
+    AddItem(source[i], ordered && ordered->Descending(i), source.IsExpression(i));
 }
 
 std::string TVnOrderByItems::GetScript() {
@@ -109,7 +135,7 @@ std::string TVnOrderByItems::GetScript() {
     return std::string();
   std::string text = ClauseHead(Parser(), "ORDER", "BY");
   for (int i = 0; i < Count(); ++i) {
-    text += QuoteItem(m_strings[static_cast<std::size_t>(i)]);
+    text += EntryScript(i);
     if (Descending(i))
       text += " DESC";
     text += i < Count() - 1 ? ",\r\n  " : "\r\n";
@@ -121,8 +147,61 @@ std::string TVnOrderByItems::GetScript() {
 // TVnGroupByItems
 
 void TVnGroupByItems::Assign(const TVnStringList& source) {
-  if (&source != this)
-    m_strings = source.Strings();
+  if (&source == this)
+    return;
+  Clear();
+  for (int i = 0; i < source.Count(); ++i)
+    source.IsExpression(i) ? AddExpression(source[i]) : Add(source[i]);
+  if (const auto* group = dynamic_cast<const TVnGroupByItems*>(&source))
+    m_automatic = group->m_automatic;
+}
+
+namespace {
+
+// Whether text calls an aggregate: its name as a whole word outside quotes, then "(".
+bool TextCallsAggregate(const TVnModelRoot& root, const std::string& text) {
+  const TVnSQLScanner& scanner = root.Scanner();
+  char quote = '\0';
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote != '\0') {
+      if (c == '\\' && quote != scanner.IdentQuoteChar())
+        ++i;
+      else if (c == quote)
+        quote = '\0';
+      continue;
+    }
+    if (c == '\'' || c == '"' || scanner.IsIdentQuote(c)) {
+      quote = c;
+      continue;
+    }
+    if (!std::isalpha(static_cast<unsigned char>(c)) && c != '_')
+      continue;
+    std::size_t end = i;
+    while (end < text.size() &&
+           (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+      ++end;
+    if (end < text.size() && text[end] == '(' && (i == 0 || text[i - 1] != '.') &&
+        root.Aggregates().Contains(std::string_view(text).substr(i, end - i)))
+      return true;
+    i = end - 1;
+  }
+  return false;
+}
+
+} // namespace
+
+bool HoldsAggregate(const TVnModelRoot& root, const TVnFunctionDef& item) {
+  if (item.Kind() == fkExpression)
+    return TextCallsAggregate(root, item.Name());
+  // A call, listed or not (GROUP_CONCAT where the dialect does not list it).
+  if ((item.Kind() == fkFunction || (item.Kind() == fkField && item.ArgCount() > 0)) &&
+      root.Aggregates().Contains(item.Name()))
+    return true;
+  for (int i = 0; i < item.ArgCount(); ++i)
+    if (HoldsAggregate(root, *item.Args().Items(i)))
+      return true;
+  return false;
 }
 
 void TVnGroupByItems::DeriveFromSelectList() {
@@ -136,7 +215,7 @@ void TVnGroupByItems::DeriveFromSelectList() {
     const TVnFieldDef* field = tables.FieldBySelectIndex(i);
     if (!field)
       continue;
-    if (field->Kind() == fkFunction && root->Aggregates().Contains(field->Name()))
+    if (HoldsAggregate(*root, *field))
       aggregates = true;
     else
       plain = true;
@@ -157,25 +236,22 @@ void TVnGroupByItems::DeriveFromSelectList() {
       continue;
     // Written as the select item writes its field, so the two always agree.
     std::string entry = field->QuoteIdent(field->Name());
-    if (const TVnTableDef* table = field->Table(); table && !table->Qualifier().empty()) {
-      std::string qualified = field->QuoteIdent(table->Qualifier());
-      qualified += '.';
-      qualified += entry;
-      entry = std::move(qualified);
-    }
+    if (const TVnTableDef* table = field->Table(); table && !table->Qualifier().empty())
+      entry = field->QuoteIdent(table->Qualifier()) + "." + entry;
+    // Written as the select item writes its field, quoted already.
     if (seen.Add(entry))
-      Add(entry);
+      AddExpression(entry);
   }
 }
 
 std::string TVnGroupByItems::GetScript() {
-  DeriveFromSelectList();
-  // The derived entries are written as the select items write their fields: quoted already.
+  if (m_automatic)
+    DeriveFromSelectList();
   if (Count() == 0)
     return std::string();
   std::string text = ClauseHead(Parser(), "GROUP", "BY");
   for (int i = 0; i < Count(); ++i) {
-    text += m_strings[static_cast<std::size_t>(i)];
+    text += EntryScript(i);
     text += i < Count() - 1 ? ",\r\n  " : "\r\n";
   }
   return text;

@@ -69,8 +69,24 @@ bool TVnSelectParser::TokenIs(std::string_view word) const {
   return !TokenIsQuoted() && SameText(m_scanner->Token(), word);
 }
 
+// Words that follow a table reference without being its alias, for dialects that do not
+// list them as keywords.
+bool TVnSelectParser::IsWordAfterTable(std::string_view s) const {
+  return SameText(s, "UNION") || SameText(s, "EXCEPT") || SameText(s, "INTERSECT") ||
+         SameText(s, "WINDOW") || SameText(s, "STRAIGHT_JOIN") || SameText(s, "USING") ||
+         SameText(s, "ON");
+}
+
+// FULL OUTER JOIN, which a dialect without FULL joins still reads back as written (its server
+// refuses it) rather than as an alias followed by an error.
+bool TVnSelectParser::FullJoinFollows() {
+  return TokenIs("FULL") && (IsJoinWord("FULL") || SameText(m_scanner->Peek(), "OUTER"));
+}
+
 bool TVnSelectParser::IsJoinWord(std::string_view s) const {
-  return SameText(s, "INNER") || SameText(s, "LEFT") || SameText(s, "RIGHT") || SameText(s, "FULL");
+  return SameText(s, "INNER") || SameText(s, "LEFT") || SameText(s, "RIGHT") ||
+         SameText(s, "FULL") || SameText(s, "CROSS") || SameText(s, "JOIN") ||
+         SameText(s, "NATURAL");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -105,11 +121,15 @@ void TVnSelectParser::Parse() {
   UpdateConditionWords();
   std::string text = m_scanner->Text();
   Clear();
+  // What the text says about grouping is kept as it says it, none included.
+  GroupByItems().SetAutomatic(false);
   m_state = psStart;
   m_nesting = 0;
   m_tablesInFrom = 0;
-  m_tablesWithItems = 0;
-  m_soleItemTable = nullptr;
+  m_claimedTable = nullptr;
+  m_entryStart = 0;
+  m_crossEntry = false;
+  m_unsupported.clear();
   m_errorToken.reset();
   m_lastTableName.clear();
   m_lastAlias.clear();
@@ -166,8 +186,52 @@ void TVnSelectParser::Parse() {
       m_state = psError;
     }
   }
+  if (m_state != psError)
+    PlaceUnqualifiedItems();
   if (m_state == psError)
     DoError(m_errorToken.value_or(m_scanner->Token()), m_scanner->LineNo(), m_scanner->LinePos());
+}
+
+namespace {
+
+// Moves every field of from into to, keeping each one's place in the select list.
+void MoveFields(TVnTableDefs& tables, TVnTableDef& from, TVnTableDef& to) {
+  std::vector<TVnFieldDef*> order;
+  for (int i = 0; i < tables.FieldCount(); ++i)
+    order.push_back(tables.FieldBySelectIndex(i));
+  while (from.Fields().Count() > 0)
+    from.Fields().MoveItemTo(0, to.Fields());
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (order[i])
+      order[i]->SetSelectIndex(static_cast<int>(i));
+}
+
+} // namespace
+
+// An unqualified select item belongs to the one table of the statement; among several it
+// cannot be told which without the schema, so it stays unqualified (in a table without a
+// name, which renders no qualifier) rather than being given to the first table.
+void TVnSelectParser::PlaceUnqualifiedItems() {
+  TVnTableDefs& tables = TableDefs();
+  TVnTableDef* single = nullptr;
+  int named = 0;
+  for (int i = 0; i < tables.Count(); ++i)
+    if (!tables.Items(i)->Name().empty()) {
+      single = tables.Items(i);
+      ++named;
+    }
+  if (named > 1 && m_claimedTable && m_claimedTable->Fields().Count() > 0) {
+    TVnTableDef* holder = tables.Add();
+    MoveFields(tables, *m_claimedTable, *holder);
+  } else if (named == 1) {
+    TVnTableDef* holder = tables.FindByAlias(std::string());
+    if (holder && holder != single && holder->Name().empty() && holder->Joins().Count() == 0 &&
+        holder->Fields().Count() > 0) {
+      MoveFields(tables, *holder, *single);
+      tables.Delete(holder->Index());
+    }
+  }
+  m_claimedTable = nullptr;
 }
 
 void TVnSelectParser::FailAt(const std::string& token, int after) {
@@ -179,14 +243,16 @@ void TVnSelectParser::FailAt(const std::string& token, int after) {
 void TVnSelectParser::DoError(const std::string& token, int lineNo, int linePos) {
   m_valid = false;
   // An empty token is the end of the text, unless it is an empty quoted text ('').
-  const int code = token.empty() && m_scanner->Kind() == tkEnd ? 2 : 1;
+  int code = token.empty() && m_scanner->Kind() == tkEnd ? 2 : 1;
+  if (!m_unsupported.empty())
+    code = 5;
   const int column = linePos - static_cast<int>(token.size());
   if (OnParserError) {
-    OnParserError(this, EVnParserError::MessageFor(code, token, lineNo, column), token, lineNo,
-                  column);
+    OnParserError(this, EVnParserError::MessageFor(code, token, lineNo, column, m_unsupported),
+                  token, lineNo, column);
     return;
   }
-  throw EVnParserError(code, token, lineNo, column);
+  throw EVnParserError(code, token, lineNo, column, m_unsupported);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -199,7 +265,12 @@ void TVnSelectParser::ParseSelect() {
 // "*", an operand, or a bracket or minus sign, which rendering writes for bracketed and
 // negative items.
 bool TVnSelectParser::TokenStartsSelectList() const {
-  if (!TokenIsQuoted() && (Token() == "*" || Token() == "(" || Token() == "-"))
+  if (!TokenIsQuoted() && (Token() == "*" || Token() == "(" || Token() == "-" || TokenIs("CASE")))
+    return true;
+  // A keyword as a qualifier: FULL.title.
+  const auto after = static_cast<std::size_t>(m_scanner->Pos() - 1);
+  if (TokenKind() == tkKeyword && after < m_scanner->Text().size() &&
+      m_scanner->Text()[after] == '.')
     return true;
   return IsOperandKind(TokenKind());
 }
@@ -220,8 +291,11 @@ void TVnSelectParser::ParseSelectList() {
     const TVnTokenKind kind = TokenKind();
     if (kind == tkEnd) {
       m_state = psDone;
-    } else if (kind == tkKeyword) {
-      m_state = TokenIs("FROM") ? psAfterFrom : psError;
+    } else if (kind == tkKeyword && m_scanner->Peek() != ".") {
+      if (TokenIs("CASE"))
+        Unsupported("CASE expressions are");
+      else
+        m_state = TokenIs("FROM") ? psAfterFrom : psError;
     } else {
       const int before = m_scanner->Pos();
       ParseSelectItem();
@@ -252,28 +326,20 @@ void TVnSelectParser::ParseSelectItem() {
   TVnFieldDef& item = *reading.Add();
   TVnTableDef* table = nullptr;
   m_aliasGiven = false;
+  m_argumentQualifiers.clear();
   ParseExpression(item, table, KindsOf({tkKeyword}), "AS", false);
   if (m_state == psError)
     return;
-  // An unqualified item: the table that holds such items, else the only table there is.
-  // Among several tables it cannot be told which one it belongs to; it stays unqualified in
-  // a table of its own rather than being copied into every table. A table that only a
-  // qualifier in a call's arguments named holds no items (the call goes to the table of its
-  // last qualifier) and is written nowhere, so it does not count.
+  // An unqualified item goes to the table that holds such items until FROM tells whether
+  // there is one table it can belong to (PlaceUnqualifiedItems).
   if (!table)
     table = TableDefs().FindByAlias(std::string());
-  if (!table && TableDefs().Count() == 1)
-    table = TableDefs().Items(0);
-  if (!table && m_tablesWithItems == 1)
-    table = m_soleItemTable;
   if (!table)
     table = TableDefs().Add();
+  KeepArgumentQualifiers(item, *table);
+  m_argumentQualifiers.clear();
   const bool automaticAlias = !m_aliasGiven && item.Alias() != item.Name();
   reading.MoveItemTo(0, table->Fields());
-  if (table->Fields().Count() == 1) {
-    ++m_tablesWithItems;
-    m_soleItemTable = table;
-  }
   TVnFieldDef* placed = table->Fields().Items(table->Fields().Count() - 1);
   // An automatic output name is made unique among the items already read.
   if (automaticAlias) {
@@ -286,6 +352,10 @@ void TVnSelectParser::ParseSelectItem() {
 // FROM
 
 void TVnSelectParser::ParseFromStart() {
+  if (Token() == "(" && !TokenIsQuoted() && SelectFollows()) {
+    Unsupported("Subqueries are");
+    return;
+  }
   const TVnTokenKind kind = TokenKind();
   m_state = (kind == tkString || kind == tkIdentifier || kind == tkQuotedName || kind == tkOther)
                 ? psFromList
@@ -307,10 +377,14 @@ void TVnSelectParser::ParseFromList() {
       Next();
       if (!TokenIsTableName())
         m_state = psError;
-    } else if (!TokenIsQuoted() && IsJoinWord(Token())) {
+    } else if (!TokenIsQuoted() && (IsJoinWord(Token()) || FullJoinFollows())) {
       ParseJoin();
     } else if (kind != tkKeyword) {
       ParseTableRef();
+      // A table after FROM or a comma starts an entry: joins link the tables of their entry.
+      if (const TVnTableDef* table = TableDefs().FindByAlias(m_lastAlias))
+        m_entryStart = table->Index();
+      m_crossEntry = false;
     } else if (TokenIs("WHERE")) {
       m_state = psWhere;
     } else if (TokenIs("GROUP") && SameText(m_scanner->Peek(), "BY")) {
@@ -334,19 +408,37 @@ void TVnSelectParser::ParseTableRef() {
     m_state = psError;
     return;
   }
-  const std::string name = NameValue();
+  std::string name = NameValue();
   TVnTableDefs& tables = TableDefs();
-  const std::string nameToken = Token();
-  const int afterName = m_scanner->Pos();
+  std::string nameToken = Token();
+  int afterName = m_scanner->Pos();
   Next();
+  // db.table: the database is part of the name, written back with it.
+  if (Token() == "." && !TokenIsQuoted() && m_scanner->BlankCount() == 0) {
+    Next();
+    if (!TokenIsTableName() || NameValue().empty()) {
+      m_state = psError;
+      return;
+    }
+    name += "." + NameValue();
+    nameToken = Token();
+    afterName = m_scanner->Pos();
+    Next();
+  }
+  const bool asGiven = TokenIs("AS");
+  if (asGiven)
+    Next();
   const TVnTokenKind aliasKind = TokenKind();
+  // MySQL has no FULL join: a FULL after a table is its alias.
+  const bool fullAlias = TokenIs("FULL") && !FullJoinFollows();
   const bool aliasFollows =
-      aliasKind == tkIdentifier || aliasKind == tkQuotedName || aliasKind == tkOther;
+      aliasKind == tkIdentifier || aliasKind == tkQuotedName || aliasKind == tkOther || fullAlias;
   TVnTableDef* table = nullptr;
   // "t t" reads as "t": rendering writes no alias that equals the name.
-  const bool aliased = aliasFollows && !(!TokenIsQuoted() && IsJoinWord(Token()));
+  const bool aliased =
+      aliasFollows && !(!TokenIsQuoted() && (IsJoinWord(Token()) || IsWordAfterTable(Token())));
   const std::string alias = aliased ? NameValue() : name;
-  if (alias.empty()) {
+  if (alias.empty() || (asGiven && !aliased)) {
     m_state = psError; // `` names nothing
     return;
   }
@@ -371,6 +463,8 @@ void TVnSelectParser::ParseTableRef() {
     table = tables.FindByAlias(std::string());
     if (table && !table->Name().empty())
       table = nullptr;
+    if (table)
+      m_claimedTable = table;
   }
   if (!table)
     table = tables.Add();
@@ -391,23 +485,28 @@ void TVnSelectParser::ParseTableRef() {
   if (kind == tkEnd || kind == tkKeyword || (Token() == "," && !TokenIsQuoted()) ||
       (!TokenIsQuoted() && IsJoinWord(Token())))
     return;
+  if (TokenIs("UNION"))
+    Unsupported("UNION is");
   m_state = psError;
 }
 
-// One side of a join condition: [qualifier "."] field.
+// One side of a join condition: [qualifier "."] field. The qualifier's token and the
+// position after it are kept for an error about the table it names.
 bool TVnSelectParser::ReadJoinOperand(std::string& qualifier, std::string& field) {
   qualifier.clear();
   field.clear();
   const auto isName = [this] {
     const TVnTokenKind kind = TokenKind();
     return kind == tkIdentifier || kind == tkQuotedName || kind == tkOther || kind == tkFunction ||
-           kind == tkString;
+           kind == tkString || (kind == tkKeyword && !TokenIsQuoted() && m_scanner->Peek() == ".");
   };
   if (!isName())
     return false;
   field = NameValue();
   if (field.empty())
     return false;
+  m_operandToken = Token();
+  m_operandEnd = m_scanner->Pos();
   // A qualifier must name a table of the FROM clause; the error shows it.
   if (m_scanner->Peek() == "." && !TableDefs().FindByAlias(field))
     return false;
@@ -425,7 +524,15 @@ bool TVnSelectParser::ReadJoinOperand(std::string& qualifier, std::string& field
   return true;
 }
 
+// [INNER | CROSS | LEFT [OUTER] | RIGHT [OUTER]] JOIN table, then ON links, USING (fields), or
+// nothing for a cross join. The model holds a join condition as links between two fields,
+// each of the table brought in and one already in the entry, joined by AND; a condition it
+// cannot hold that way is an error at its token rather than another statement.
 void TVnSelectParser::ParseJoin() {
+  if (TokenIs("NATURAL")) {
+    Unsupported("NATURAL joins are");
+    return;
+  }
   TVnJoinKind kind = jkInner;
   if (TokenIs("LEFT"))
     kind = jkLeftOuter;
@@ -433,9 +540,17 @@ void TVnSelectParser::ParseJoin() {
     kind = jkRightOuter;
   else if (TokenIs("FULL"))
     kind = jkFullOuter;
-  Next();
-  if (kind != jkInner && TokenIs("OUTER"))
+  // A cross join is written as a comma, which binds less than a join: the same statement
+  // for every join but one that keeps the rows of its right side.
+  if (m_crossEntry && (kind == jkRightOuter || kind == jkFullOuter)) {
+    Unsupported("An outer join to the right of a cross join is");
+    return;
+  }
+  if (!TokenIs("JOIN")) {
     Next();
+    if (kind != jkInner && TokenIs("OUTER"))
+      Next();
+  }
   TVnTableDef* left = TableDefs().FindByAlias(m_lastAlias);
   if (!TokenIs("JOIN") || m_lastAlias.empty() || !left) {
     m_state = psError;
@@ -446,26 +561,73 @@ void TVnSelectParser::ParseJoin() {
   if (m_state == psError)
     return;
   TVnTableDef* right = TableDefs().FindByAlias(m_lastAlias);
-  if (!TokenIs("ON") || !right) {
+  if (!right) {
+    m_state = psError;
+    return;
+  }
+  if (TokenIs("USING")) {
+    ParseUsing(*left, *right, kind);
+  } else if (TokenIs("ON")) {
+    Next();
+    ParseOnLinks(*left, *right, kind);
+  } else if (kind == jkInner) {
+    // A cross join: the table is an entry of its own, as after a comma.
+    m_entryStart = right->Index();
+    m_crossEntry = true;
+  } else {
+    m_state = psError;
+  }
+  m_lastAlias = right->Alias();
+}
+
+void TVnSelectParser::ParseUsing(TVnTableDef& left, TVnTableDef& right, TVnJoinKind kind) {
+  Next();
+  if (Token() != "(" || TokenIsQuoted()) {
+    m_state = psError;
+    return;
+  }
+  do {
+    Next();
+    const TVnTokenKind tokenKind = TokenKind();
+    if ((tokenKind != tkIdentifier && tokenKind != tkQuotedName && tokenKind != tkFunction &&
+         tokenKind != tkOther) ||
+        NameValue().empty()) {
+      m_state = psError;
+      return;
+    }
+    TVnJoinDef* join = left.Joins().Add();
+    join->SetLeftField(NameValue());
+    join->SetRightTable(right.Alias());
+    join->SetRightField(NameValue());
+    join->SetJoinKind(kind);
+    join->SetUsing(true);
+    Next();
+  } while (Token() == "," && !TokenIsQuoted());
+  if (Token() != ")" || TokenIsQuoted()) {
     m_state = psError;
     return;
   }
   Next();
-  // ON (l.a = r.b), with further comparisons joined by AND: a second link between tables
-  // already in the join, as rendering writes it.
+}
+
+void TVnSelectParser::ParseOnLinks(TVnTableDef& left, TVnTableDef& right, TVnJoinKind kind) {
+  int open = 0;
   for (bool first = true;; first = false) {
-    const bool bracketed = Token() == "(" && !TokenIsQuoted();
-    if (bracketed)
+    while (Token() == "(" && !TokenIsQuoted()) {
+      ++open;
       Next();
+    }
     std::string leftQualifier, leftField, rightQualifier, rightField;
     if (!ReadJoinOperand(leftQualifier, leftField)) {
       m_state = psError;
       return;
     }
+    const std::string leftToken = m_operandToken;
+    const int leftEnd = m_operandEnd;
     // A comparison, or an operator word of one operand such as LIKE.
     std::string op;
     if (TokenKind() == tkCompare && !TokenIsQuoted()) {
-      op = Token();
+      op = Token() == "!=" ? std::string("<>") : Token();
       Next();
     } else {
       const TVnOperator* word = nullptr;
@@ -479,41 +641,43 @@ void TVnSelectParser::ParseJoin() {
       m_state = psError;
       return;
     }
-    if (bracketed) {
-      if (Token() != ")" || TokenIsQuoted()) {
-        m_state = psError;
-        return;
-      }
+    while (open > 0 && Token() == ")" && !TokenIsQuoted()) {
+      --open;
       Next();
     }
     TVnTableDef* owner =
-        leftQualifier.empty() ? (first ? left : nullptr) : TableDefs().FindByAlias(leftQualifier);
-    TVnTableDef* target = rightQualifier.empty() ? (first ? right : nullptr)
+        leftQualifier.empty() ? (first ? &left : nullptr) : TableDefs().FindByAlias(leftQualifier);
+    TVnTableDef* target = rightQualifier.empty() ? (first ? &right : nullptr)
                                                  : TableDefs().FindByAlias(rightQualifier);
-    if (!owner || !target) {
-      m_state = psError;
+    // Each link joins the table brought in with one already in this entry.
+    const auto present = [this, &right](const TVnTableDef* table) {
+      return table && table != &right && table->Index() >= m_entryStart &&
+             table->Index() < right.Index();
+    };
+    const bool ownerBrought = owner == &right && present(target);
+    if (!ownerBrought && !(target == &right && present(owner))) {
+      const bool leftWrong = !(owner == &right || present(owner));
+      FailAt(leftWrong ? leftToken : m_operandToken, leftWrong ? leftEnd : m_operandEnd);
       return;
     }
-    // Written the other way round (ON r.b = l.a): the join belongs to the table brought in,
-    // and seen from there a LEFT join is a RIGHT one. Rendering writes it the same way back.
+    // Seen from the table brought in, a LEFT join is a RIGHT one.
     TVnJoinKind ownKind = kind;
-    if (first && owner == right && target != right) {
-      if (kind == jkLeftOuter)
-        ownKind = jkRightOuter;
-      else if (kind == jkRightOuter)
-        ownKind = jkLeftOuter;
-    }
+    if (ownerBrought && kind == jkLeftOuter)
+      ownKind = jkRightOuter;
+    else if (ownerBrought && kind == jkRightOuter)
+      ownKind = jkLeftOuter;
     TVnJoinDef* join = owner->Joins().Add();
     join->SetLeftField(leftField);
     join->SetOperator(op);
     join->SetRightTable(target->Alias());
     join->SetRightField(rightField);
-    join->SetJoinKind(first ? ownKind : kind);
-    if (!TokenIs("AND") || m_scanner->Peek() != "(")
+    join->SetJoinKind(ownKind);
+    if (!TokenIs("AND"))
       break;
     Next();
   }
-  m_lastAlias = right->Alias();
+  if (open != 0)
+    m_state = psError;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -583,12 +747,13 @@ bool TVnSelectParser::AtEntryEnd() const {
 void TVnSelectParser::ParseGroupBy() {
   while (TokenKind() != tkEnd && TokenKind() != tkKeyword) {
     std::string entry;
-    if (!ReadDottedName(entry) || !AtEntryEnd()) {
+    bool expression = false;
+    if (!ReadListEntry(entry, expression) || !AtEntryEnd()) {
       m_state = psError;
       return;
     }
     if (GroupByItems().IndexOf(entry) < 0)
-      GroupByItems().Add(entry);
+      expression ? GroupByItems().AddExpression(entry) : GroupByItems().Add(entry);
     if (Token() == "," && !TokenIsQuoted()) {
       Next();
       if (TokenKind() == tkEnd || TokenKind() == tkKeyword) {
@@ -616,7 +781,8 @@ void TVnSelectParser::ParseOrderBy() {
   TVnNameCounter written;
   while (TokenKind() != tkEnd && TokenKind() != tkKeyword) {
     std::string entry;
-    if (!ReadDottedName(entry)) {
+    bool expression = false;
+    if (!ReadListEntry(entry, expression)) {
       m_state = psError;
       return;
     }
@@ -631,8 +797,8 @@ void TVnSelectParser::ParseOrderBy() {
       m_state = psError;
       return;
     }
-    if (written.Add(OrderByItems().QuoteItem(entry)))
-      OrderByItems().AddItem(entry, descending);
+    if (written.Add(expression ? entry : OrderByItems().QuoteItem(entry)))
+      OrderByItems().AddItem(entry, descending, expression);
     if (Token() == "," && !TokenIsQuoted()) {
       Next();
       if (TokenKind() == tkEnd || TokenKind() == tkKeyword) {
@@ -645,6 +811,8 @@ void TVnSelectParser::ParseOrderBy() {
 }
 
 void TVnSelectParser::ParseTail() {
+  if (TokenIs("UNION"))
+    Unsupported("UNION is");
   m_state = psError;
 }
 

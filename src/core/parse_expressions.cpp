@@ -5,6 +5,8 @@
 
 #include "text_utils.h"
 
+#include <cctype>
+
 namespace vantor {
 
 namespace {
@@ -21,7 +23,36 @@ struct TVnSelectParser::ExpressionContext {
   TVnTokenKinds stopKinds;
   std::string_view stopWords; // comma text
   bool operand;               // a condition operand: fields keep their quoted, qualified text
+  std::string name = {};      // the last name read, dotted and unquoted (t.a)
 };
+
+// A GROUP BY or ORDER BY entry: a name (t.a, or a select alias), kept as a name, or any other
+// expression, kept as its text.
+bool TVnSelectParser::ReadListEntry(std::string& entry, bool& expression) {
+  TVnFunctionDef item;
+  item.SetParser(this);
+  TVnTableDef* table = nullptr;
+  ExpressionContext context{table, KindsOf({tkKeyword}), "", true};
+  std::string text;
+  if (!ReadExpression(item, context, text, false)) {
+    m_state = psError;
+    return false;
+  }
+  expression = !(item.Kind() == fkField && item.ArgCount() == 0) && item.Kind() != fkInteger;
+  // A name of more than two parts: db.table.column.
+  while (!expression && item.Kind() == fkField && Token() == "." && !TokenIsQuoted() &&
+         m_scanner->BlankCount() == 0) {
+    Next();
+    if (!IsNameKind(TokenKind()) || NameValue().empty()) {
+      m_state = psError;
+      return false;
+    }
+    context.name += "." + NameValue();
+    Next();
+  }
+  entry = expression ? text : (item.Kind() == fkInteger ? item.Name() : context.name);
+  return !entry.empty();
+}
 
 bool TVnSelectParser::TokenIsConditionWord() const {
   if (TokenIsQuoted() || TokenKind() != tkIdentifier)
@@ -78,7 +109,9 @@ void TVnSelectParser::ParseExpression(TVnFunctionDef& item, TVnTableDef*& table,
       named = true;
     }
     const TVnTokenKind kind = TokenKind();
-    if (kind == tkIdentifier || kind == tkQuotedName || kind == tkString) {
+    const bool wordAfterAs = named && !TokenIsQuoted() &&
+                             (kind == tkFunction || (kind == tkKeyword && !EndsSelectItem()));
+    if (kind == tkIdentifier || kind == tkQuotedName || kind == tkString || wordAfterAs) {
       alias = NameValue();
       Next();
       named = true;
@@ -110,11 +143,14 @@ bool TVnSelectParser::ReadExpression(TVnFunctionDef& item, ExpressionContext& co
     TVnFunctionDef next;
     next.SetParser(this);
     std::string termText;
-    if (!ReadTerm(next, context, termText, false))
+    const bool read = ReadTerm(next, context, termText, false);
+    ForgetQualifiers(next);
+    if (!read)
       return false;
     text += " " + termText;
   }
   if (compound) {
+    ForgetQualifiers(item);
     item.Args().Clear();
     item.SetName(text);
     item.SetKind(fkExpression);
@@ -127,16 +163,44 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
   const TVnTokenKind kind = TokenKind();
   const bool quoted = TokenIsQuoted();
 
-  // A negative number.
+  // A negative number, or the negation of any other term.
   if (!quoted && Token() == "-") {
     Next();
-    if (TokenKind() != tkInteger && TokenKind() != tkFloat) {
-      m_state = psError;
-      return false;
+    if (TokenKind() == tkInteger || TokenKind() == tkFloat) {
+      text = "-" + Token();
+      item.SetName(text);
+      item.SetKind(TokenKind() == tkInteger ? fkInteger : fkFloat);
+      Next();
+      return true;
     }
-    text = "-" + Token();
+    TVnFunctionDef term;
+    term.SetParser(this);
+    std::string termText;
+    if (!ReadTerm(term, context, termText, false))
+      return false;
+    // "--" would start a comment.
+    text = (termText.front() == '-' ? "- " : "-") + termText;
+    item.Args().Clear();
     item.SetName(text);
-    item.SetKind(TokenKind() == tkInteger ? fkInteger : fkFloat);
+    item.SetKind(fkExpression);
+    return true;
+  }
+
+  if (!quoted && (TokenIs("CASE") || (TokenIs("EXISTS") && m_scanner->Peek() == "("))) {
+    Unsupported(TokenIs("CASE") ? "CASE expressions are" : "Subqueries are");
+    return false;
+  }
+  if (!quoted && Token() == "(" && SelectFollows()) {
+    Unsupported("Subqueries are");
+    return false;
+  }
+
+  // Words that stand for a value: TRUE, CURRENT_USER, CURRENT_DATE without brackets. They are
+  // written as they stand, neither quoted nor called.
+  if (!quoted && IsValueWord(Token()) && m_scanner->Peek() != "(") {
+    item.SetName(Token());
+    item.SetKind(fkNone);
+    text = Token();
     Next();
     return true;
   }
@@ -192,7 +256,9 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
   default:
     break;
   }
-  if (!IsNameKind(kind)) {
+  // A keyword right before a dot is a qualifier: FULL.title, where FULL is a table's alias.
+  const bool keywordQualifier = kind == tkKeyword && !quoted && m_scanner->Peek() == ".";
+  if (!IsNameKind(kind) && !keywordQualifier) {
     m_state = psError;
     return false;
   }
@@ -203,57 +269,146 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
     return false;
   }
   Next();
+  // A word of the function list is a call only with its brackets: length is a column.
   if (Token() == "(" && !TokenIsQuoted())
     return ReadCall(item, context, value, kind == tkFunction && !quoted, text);
-  if (kind == tkFunction && !quoted) {
-    item.SetName(FormatFunction(value));
-    item.SetKind(fkFunction);
-    text = item.Name() + "()";
-    return true;
-  }
 
   if (Token() == "." && !TokenIsQuoted() && m_scanner->BlankCount() == 0) {
-    // A qualified name: qualifier "." field, or qualifier ".*" for all the table's fields.
+    // A qualified name: qualifier "." field, or qualifier ".*" for all the table's fields. The
+    // qualifier may be dotted itself: db.table.field.
     Next();
-    TVnTableDef* table = TableDefs().FindByAlias(value);
+    std::string qualifierValue = value;
+    std::string name;
+    bool star = false;
+    if (m_scanner->BlankCount() != 0) {
+      m_state = psError; // t. a is no name
+      return false;
+    }
+    while (true) {
+      if (Token() == "*" && !TokenIsQuoted()) {
+        star = true;
+        Next();
+        break;
+      }
+      if (!IsNameKind(TokenKind()) || NameValue().empty()) {
+        m_state = psError;
+        return false;
+      }
+      name = NameValue();
+      Next();
+      if (Token() != "." || TokenIsQuoted() || m_scanner->BlankCount() != 0)
+        break;
+      // db.table.field at the most, and no blanks around the dots.
+      if (qualifierValue != value) {
+        m_state = psError;
+        return false;
+      }
+      qualifierValue += "." + name;
+      Next();
+      if (m_scanner->BlankCount() != 0) {
+        m_state = psError;
+        return false;
+      }
+    }
+    TVnTableDef* table = TableDefs().FindByAlias(qualifierValue);
     if (!table && !context.operand) {
       table = TableDefs().Add();
-      table->SetAlias(value);
+      table->SetAlias(qualifierValue);
     }
-    if (table)
+    if (table && !(context.table && !topLevel && !context.operand))
       context.table = table;
-    const std::string qualifier = m_scanner->QuoteName(value);
-    if (Token() == "*" && !TokenIsQuoted()) {
+    const std::string qualifier = m_scanner->QuoteName(qualifierValue);
+    if (star) {
       if (!topLevel || context.operand) {
         m_state = psError;
         return false;
       }
-      Next();
       item.SetName(std::string());
       item.SetKind(fkField);
       text = qualifier + ".*";
       return true;
     }
-    if (!IsNameKind(TokenKind())) {
-      m_state = psError;
-      return false;
-    }
-    const std::string name = NameValue();
-    if (name.empty()) {
-      m_state = psError;
-      return false;
-    }
-    Next();
     text = qualifier + "." + m_scanner->QuoteName(name);
+    context.name = qualifierValue + "." + name;
     item.SetName(context.operand ? text : name);
     item.SetKind(fkField);
+    if (!context.operand && !topLevel)
+      m_argumentQualifiers[&item] = qualifierValue;
     return true;
   }
 
   text = m_scanner->QuoteName(value);
+  context.name = value;
   item.SetName(context.operand ? text : value);
   item.SetKind(fkField);
+  if (!context.operand && !topLevel)
+    m_argumentQualifiers[&item] = std::string();
   return true;
+}
+
+void TVnSelectParser::ForgetQualifiers(const TVnFunctionDef& item) {
+  if (m_argumentQualifiers.empty())
+    return;
+  m_argumentQualifiers.erase(&item);
+  for (int i = 0; i < item.ArgCount(); ++i)
+    ForgetQualifiers(*item.Args().Items(i));
+}
+
+// A field in the arguments of a select item is written with the qualifier of the table the
+// item lands in; one that named another table, or none where the item's table has a name, is
+// kept as it was written instead.
+void TVnSelectParser::KeepArgumentQualifiers(TVnFunctionDef& item, const TVnTableDef& table) {
+  for (int i = 0; i < item.ArgCount(); ++i) {
+    TVnFunctionDef& argument = *item.Args().Items(i);
+    KeepArgumentQualifiers(argument, table);
+    auto found = m_argumentQualifiers.find(&argument);
+    if (found == m_argumentQualifiers.end() || argument.Kind() != fkField ||
+        argument.ArgCount() > 0 || found->second == table.Alias())
+      continue;
+    const std::string name = m_scanner->QuoteName(argument.Name());
+    argument.SetName(found->second.empty() ? name
+                                           : m_scanner->QuoteName(found->second) + "." + name);
+    argument.SetKind(fkExpression);
+  }
+}
+
+bool TVnSelectParser::IsValueWord(std::string_view word) const {
+  static const TVnWordList words = [] {
+    TVnWordList list;
+    list.SetCommaText("TRUE,FALSE,UNKNOWN,CURRENT_USER,CURRENT_ROLE,CURRENT_DATE,CURRENT_TIME,"
+                      "CURRENT_TIMESTAMP,LOCALTIME,LOCALTIMESTAMP,UTC_DATE,UTC_TIME,"
+                      "UTC_TIMESTAMP");
+    return list;
+  }();
+  return words.Contains(word);
+}
+
+bool TVnSelectParser::EndsSelectItem() const {
+  static const TVnWordList words = [] {
+    TVnWordList list;
+    list.SetCommaText("FROM,WHERE,GROUP,HAVING,ORDER,LIMIT,INTO,UNION,PROCEDURE,FOR,LOCK,WINDOW,"
+                      "AS,ON,USING,JOIN,AND,OR,NOT");
+    return list;
+  }();
+  return words.Contains(Token());
+}
+
+// Whether the word after the current token is SELECT itself, not a name spelt so (`select`).
+bool TVnSelectParser::SelectFollows() const {
+  const std::string& text = m_scanner->Text();
+  auto at = static_cast<std::size_t>(m_scanner->Pos() - 1);
+  while (at < text.size() &&
+         (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n'))
+    ++at;
+  if (at + 6 > text.size() || !SameText(std::string_view(text).substr(at, 6), "SELECT"))
+    return false;
+  const char after = at + 6 < text.size() ? text[at + 6] : ' ';
+  return !std::isalnum(static_cast<unsigned char>(after)) && after != '_';
+}
+
+void TVnSelectParser::Unsupported(const char* construct) {
+  m_unsupported = construct;
+  m_state = psError;
 }
 
 // name "(" arguments ")": a function of the dialect, or a call the dialect does not know
@@ -277,7 +432,8 @@ bool TVnSelectParser::ReadCall(TVnFunctionDef& item, ExpressionContext& context,
         Next();
         if (!ReadExpression(*argument, context, argumentText, false))
           return false;
-        argumentText.insert(0, "DISTINCT ");
+        argumentText = "DISTINCT " + argumentText;
+        ForgetQualifiers(*argument);
         argument->Args().Clear();
         argument->SetName(argumentText);
         argument->SetKind(fkExpression);
@@ -308,6 +464,22 @@ bool TVnSelectParser::ReadCall(TVnFunctionDef& item, ExpressionContext& context,
   }
   Next();
   --m_nesting;
+  if (TokenIs("OVER")) {
+    Unsupported("Window functions are");
+    return false;
+  }
+  // A function the dialect does not list, called without arguments: still a call.
+  if (!known && item.ArgCount() == 0) {
+    if (m_scanner->IsPlainName(name)) {
+      item.SetName(FormatFunction(name));
+      item.SetKind(fkFunction);
+    } else {
+      item.SetName(m_scanner->QuoteName(name) + "()");
+      item.SetKind(fkExpression);
+      text = item.Name();
+      return true;
+    }
+  }
   // As rendering writes the call, so that an expression holding it reads back.
   text =
       (item.QuotesCallName() ? item.QuoteIdent(item.Name()) : item.Name()) + "(" + arguments + ")";
@@ -324,104 +496,153 @@ bool TVnSelectParser::ParseCriteria(TVnCriterions& list) {
   return ParseConditionList(list);
 }
 
-bool TVnSelectParser::OpensGroup() {
-  if (TokenIsQuoted())
-    return false;
-  if (Token() == "(")
-    return true;
-  return TokenIs("NOT") && m_scanner->Peek() == "(";
-}
+// A condition tree as written, before it becomes criteria: conditions joined by AND and OR
+// with NOT in front, SQL's precedence (NOT over AND over OR), and the brackets as written.
+// Brackets decide the criteria: each bracketed part of a list is one item of it, as the
+// rendering writes every item in brackets, so that rendered text reads back into its model.
+struct TVnSelectParser::ConditionNode {
+  enum Kind { Condition, All, Any, Not, Bracket } kind = Condition;
+  std::unique_ptr<TVnCriterion> condition; // until placed in its list
+  std::vector<std::unique_ptr<ConditionNode>> parts;
+};
 
-// A list of bracketed conditions joined by AND or OR, or one condition without brackets.
-// An element is "(" condition ")", "(" list ")" for a group, or NOT "(" list ")" for a
-// negated group; a list that is one negated group is that group: NOT ((a) OR (b)).
 bool TVnSelectParser::ParseConditionList(TVnCriterions& list) {
-  if (++m_nesting > kMaxNesting) {
-    m_state = psError;
+  std::unique_ptr<ConditionNode> tree = ParseOrConditions();
+  if (!tree)
     return false;
-  }
-  if (!OpensGroup()) {
-    --m_nesting;
-    return ParseCondition(*list.Add());
-  }
-  std::vector<bool> ors; // ors[i] joins item i to item i + 1 by OR
-  bool lastNegated = false;
-  while (true) {
-    lastNegated = TokenIs("NOT");
-    if (lastNegated)
-      Next();
-    if (Token() != "(" || TokenIsQuoted()) {
-      m_state = psError;
-      return false;
-    }
-    Next();
-    TVnCriterion* criterion = list.Add();
-    bool ok = false;
-    if (lastNegated || OpensGroup()) {
-      ok = ParseConditionList(criterion->SubItems());
-      if (lastNegated)
-        criterion->SubItems().SetGroupKind(
-            static_cast<TVnGroupKind>(criterion->SubItems().GroupKind() | gkNone));
-    } else {
-      ok = ParseCondition(*criterion);
-    }
-    if (!ok)
-      return false;
-    if (Token() != ")" || TokenIsQuoted()) {
-      m_state = psError;
-      return false;
-    }
-    Next();
-    const bool isAnd = TokenIs("AND");
-    if (!isAnd && !TokenIs("OR"))
-      break;
-    const std::string next = m_scanner->Peek();
-    if (next != "(" && !SameText(next, "NOT")) {
-      m_state = psError; // a condition after AND or OR must be in brackets
-      return false;
-    }
-    ors.push_back(!isAnd);
-    Next();
-  }
-  if (list.Count() == 1 && lastNegated) {
-    TVnCriterions& inner = list.Items(0)->SubItems();
-    list.SetGroupKind(inner.GroupKind());
-    while (!inner.Empty())
-      inner.MoveItemTo(0, list);
-    list.Delete(0);
-  } else {
-    SetConjunctions(list, ors);
-  }
-  --m_nesting;
+  PlaceConditions(*tree, list);
   return true;
 }
 
-// Gives the list its group kind. Where AND and OR are mixed, AND binds closer, as in SQL:
-// each run of items joined by AND becomes a group of its own inside an OR list.
-void TVnSelectParser::SetConjunctions(TVnCriterions& list, const std::vector<bool>& ors) {
-  bool anyOr = false;
-  bool anyAnd = false;
-  for (bool isOr : ors)
-    (isOr ? anyOr : anyAnd) = true;
-  if (!(anyOr && anyAnd)) {
-    list.SetGroupKind(anyOr ? gkAny : gkAll);
+std::unique_ptr<TVnSelectParser::ConditionNode>
+TVnSelectParser::JoinConditions(int kind, bool (TVnSelectParser::*atJoiner)() const,
+                                std::unique_ptr<ConditionNode> (TVnSelectParser::*part)()) {
+  std::unique_ptr<ConditionNode> first = (this->*part)();
+  if (!first || !(this->*atJoiner)())
+    return first;
+  auto joined = std::make_unique<ConditionNode>();
+  joined->kind = static_cast<ConditionNode::Kind>(kind);
+  joined->parts.push_back(std::move(first));
+  while ((this->*atJoiner)()) {
+    Next();
+    std::unique_ptr<ConditionNode> next = (this->*part)();
+    if (!next)
+      return nullptr;
+    joined->parts.push_back(std::move(next));
+  }
+  return joined;
+}
+
+bool TVnSelectParser::AtOr() const {
+  return TokenIs("OR") || TokenIs("||");
+}
+
+bool TVnSelectParser::AtAnd() const {
+  return TokenIs("AND") || TokenIs("&&");
+}
+
+std::unique_ptr<TVnSelectParser::ConditionNode> TVnSelectParser::ParseOrConditions() {
+  if (++m_nesting > kMaxNesting) {
+    m_state = psError;
+    return nullptr;
+  }
+  auto node = JoinConditions(ConditionNode::Any, &TVnSelectParser::AtOr,
+                             &TVnSelectParser::ParseAndConditions);
+  --m_nesting;
+  return node;
+}
+
+std::unique_ptr<TVnSelectParser::ConditionNode> TVnSelectParser::ParseAndConditions() {
+  return JoinConditions(ConditionNode::All, &TVnSelectParser::AtAnd,
+                        &TVnSelectParser::ParseNotCondition);
+}
+
+std::unique_ptr<TVnSelectParser::ConditionNode> TVnSelectParser::ParseNotCondition() {
+  if (TokenIs("NOT")) {
+    if (++m_nesting > kMaxNesting) {
+      m_state = psError;
+      return nullptr;
+    }
+    Next();
+    std::unique_ptr<ConditionNode> negated = ParseNotCondition();
+    --m_nesting;
+    if (!negated)
+      return nullptr;
+    auto node = std::make_unique<ConditionNode>();
+    node->kind = ConditionNode::Not;
+    node->parts.push_back(std::move(negated));
+    return node;
+  }
+  if (Token() == "(" && !TokenIsQuoted()) {
+    if (SelectFollows()) {
+      Unsupported("Subqueries are");
+      return nullptr;
+    }
+    Next();
+    auto node = std::make_unique<ConditionNode>();
+    node->kind = ConditionNode::Bracket;
+    std::unique_ptr<ConditionNode> inner = ParseOrConditions();
+    if (!inner)
+      return nullptr;
+    if (Token() != ")" || TokenIsQuoted()) {
+      m_state = psError;
+      return nullptr;
+    }
+    Next();
+    node->parts.push_back(std::move(inner));
+    return node;
+  }
+  if (TokenIs("EXISTS")) {
+    Unsupported("Subqueries are");
+    return nullptr;
+  }
+  auto node = std::make_unique<ConditionNode>();
+  node->condition = std::make_unique<TVnCriterion>();
+  node->condition->SetParser(this);
+  if (!ParseCondition(*node->condition))
+    return nullptr;
+  return node;
+}
+
+// Lays the tree into list: the list takes the kind of what it holds (AND, OR, NOT of either)
+// and one item for each part.
+void TVnSelectParser::PlaceConditions(ConditionNode& node, TVnCriterions& list) {
+  if (node.kind != ConditionNode::Not) {
+    PlaceSequence(node, list, false);
     return;
   }
-  // Runs of AND, from the last so that earlier indices stay put.
-  int end = list.Count() - 1;
-  for (int i = list.Count() - 1; i >= 0; --i) {
-    const bool runStarts = i == 0 || ors[static_cast<std::size_t>(i - 1)];
-    if (!runStarts)
-      continue;
-    if (end > i) {
-      TVnCriterion* group = list.Insert(i);
-      for (int moved = 0; moved <= end - i; ++moved)
-        list.MoveItemTo(i + 1, group->SubItems());
-      group->SubItems().SetGroupKind(gkAll);
-    }
-    end = i - 1;
+  ConditionNode& negated = *node.parts.front();
+  if (negated.kind == ConditionNode::Bracket) {
+    PlaceSequence(*negated.parts.front(), list, true);
+    return;
   }
-  list.SetGroupKind(gkAny);
+  list.SetGroupKind(gkNone);
+  PlaceCondition(negated, list);
+}
+
+void TVnSelectParser::PlaceSequence(ConditionNode& node, TVnCriterions& list, bool negated) {
+  const bool joined = node.kind == ConditionNode::All || node.kind == ConditionNode::Any;
+  const bool any = node.kind == ConditionNode::Any;
+  list.SetGroupKind(static_cast<TVnGroupKind>((any ? gkAny : gkAll) | (negated ? gkNone : 0)));
+  if (!joined) {
+    PlaceCondition(node, list);
+    return;
+  }
+  for (std::unique_ptr<ConditionNode>& part : node.parts)
+    PlaceCondition(*part, list);
+}
+
+// One item: a condition, or a group for anything else.
+void TVnSelectParser::PlaceCondition(ConditionNode& node, TVnCriterions& list) {
+  ConditionNode* item = &node;
+  if (item->kind == ConditionNode::Bracket && item->parts.front()->kind == ConditionNode::Condition)
+    item = item->parts.front().get();
+  if (item->kind == ConditionNode::Condition) {
+    list.Adopt(std::move(item->condition));
+    return;
+  }
+  PlaceConditions(item->kind == ConditionNode::Bracket ? *item->parts.front() : *item,
+                  list.Add()->SubItems());
 }
 
 // left operator operands: a = 1, x BETWEEN 1 AND 5, c IN ('a', 'b'), d IS NULL.
@@ -441,6 +662,10 @@ bool TVnSelectParser::ParseCondition(TVnCriterion& criterion) {
         return false;
       }
       Next();
+    }
+    if (TokenIs("SELECT")) {
+      Unsupported("Subqueries are");
+      return false;
     }
     // A list operator (IN) takes any number of values inside its brackets.
     const bool list = !op->Prefix().empty() && op->Count() == 1;
@@ -475,7 +700,8 @@ bool TVnSelectParser::ParseOperatorWords(const TVnOperator*& op) {
   std::string words;
   op = nullptr;
   while (!TokenIsQuoted() && TokenKind() != tkEnd) {
-    const std::string candidate = words.empty() ? Token() : words + " " + Token();
+    const std::string word = Token() == "!=" ? std::string("<>") : Token();
+    const std::string candidate = words.empty() ? word : words + " " + word;
     bool partial = false;
     if (!Operators().FindByPrefix(candidate, partial))
       break;

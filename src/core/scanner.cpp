@@ -235,8 +235,10 @@ void TVnSQLScanner::ClassifyWord(const std::string& word) {
     m_kind = tkFunction;
   else if (IsKeyword(word))
     m_kind = tkKeyword;
-  else if (IsNumber(word))
+  else if (IsNumber(word) || IsNumberWord(word))
     m_kind = tkInteger;
+  else if (IsFloatWord(word))
+    m_kind = tkFloat;
   else if (IsIdentifier(word) || IsIdentifier(Unquote(word)))
     m_kind = tkIdentifier;
 }
@@ -253,6 +255,8 @@ void TVnSQLScanner::SkipBlanks() {
       width = 1;
     else if (c == '\r' && At(m_pos + 1) == '\n')
       width = 2;
+    else if (SkipComment())
+      continue;
     else
       return;
     if (m_kind != tkBlank && m_kind != tkLineBreak)
@@ -268,6 +272,116 @@ void TVnSQLScanner::SkipBlanks() {
       ++m_linePos;
     }
   }
+}
+
+// A comment counts as one blank between the tokens around it. Its line breaks are counted
+// so that positions after it stay right.
+bool TVnSQLScanner::SkipComment() {
+  const char c = At(m_pos);
+  const char next = At(m_pos + 1);
+  const bool dashes = c == '-' && next == '-' &&
+                      (m_pos + 2 > m_length || IsSpace(At(m_pos + 2)) || At(m_pos + 2) == '\r' ||
+                       At(m_pos + 2) == '\n');
+  const bool hash = c == '#' && HashComments();
+  const bool block = c == '/' && next == '*';
+  if (!dashes && !hash && !block)
+    return false;
+  if (m_kind != tkBlank && m_kind != tkLineBreak)
+    m_blankCount = 0;
+  ++m_blankCount;
+  m_kind = tkBlank;
+  if (!block) {
+    // To the end of the line; the line break itself is read as a blank.
+    while (m_pos <= m_length && !(At(m_pos) == '\r' && At(m_pos + 1) == '\n')) {
+      ++m_pos;
+      ++m_linePos;
+    }
+    return true;
+  }
+  const int startLine = m_lineNo;
+  const int startColumn = m_linePos;
+  m_pos += 2;
+  m_linePos += 2;
+  while (true) {
+    if (m_pos > m_length)
+      throw EVnParserError(4, "/*", startLine, startColumn);
+    if (At(m_pos) == '*' && At(m_pos + 1) == '/') {
+      m_pos += 2;
+      m_linePos += 2;
+      return true;
+    }
+    if (At(m_pos) == '\r' && At(m_pos + 1) == '\n') {
+      m_pos += 2;
+      ++m_lineNo;
+      m_linePos = 1;
+    } else {
+      ++m_pos;
+      ++m_linePos;
+    }
+  }
+}
+
+bool TVnSQLScanner::HashComments() const {
+  return false;
+}
+
+bool TVnSQLScanner::StartsNumber(char before) const {
+  return !IsLetter(before) && !IsDigit(before) && before != '_' && before != ')' &&
+         !(ClassOf(before) & ccQuote);
+}
+
+// 1e3, 2.5E-4 and the like: the mark and its sign end the word that the delimiter "-" or "+"
+// would otherwise cut.
+void TVnSQLScanner::ReadExponent(std::string& r) {
+  if (r.size() < 2 || (r.back() != 'e' && r.back() != 'E') || !IsDigit(r.front()))
+    return;
+  for (std::size_t i = 0; i + 1 < r.size(); ++i)
+    if (!IsDigit(r[i]) && r[i] != '.')
+      return;
+  const char sign = At(m_pos);
+  if ((sign != '+' && sign != '-') || !IsDigit(At(m_pos + 1)))
+    return;
+  r += sign;
+  ++m_pos;
+  while (m_pos <= m_length && IsDigit(At(m_pos)))
+    r += At(m_pos++);
+}
+
+bool TVnSQLScanner::IsNumberWord(std::string_view s) const {
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X' || s[1] == 'b' || s[1] == 'B')) {
+    const bool hex = s[1] == 'x' || s[1] == 'X';
+    for (char c : s.substr(2))
+      if (!(IsDigit(c) && (hex || c <= '1')) &&
+          !(hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))))
+        return false;
+    return true;
+  }
+  return false;
+}
+
+bool TVnSQLScanner::IsFloatWord(std::string_view s) const {
+  // digits ["." digits] e [sign] digits
+  std::size_t i = 0;
+  while (i < s.size() && IsDigit(s[i]))
+    ++i;
+  if (i == 0)
+    return false;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && IsDigit(s[i]))
+      ++i;
+  }
+  if (i >= s.size() || (s[i] != 'e' && s[i] != 'E'))
+    return false;
+  ++i;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+    ++i;
+  if (i >= s.size())
+    return false;
+  for (; i < s.size(); ++i)
+    if (!IsDigit(s[i]))
+      return false;
+  return true;
 }
 
 std::string TVnSQLScanner::ReadRawToken() {
@@ -307,6 +421,19 @@ std::string TVnSQLScanner::ReadRawToken() {
         r += c;
         ++m_pos;
         continue;
+      } else if (c == '\'' && r.size() == 1 &&
+                 std::string_view("xXbB").find(r[0]) != std::string_view::npos) {
+        // x'1F', b'101': one literal, written back as it stands.
+        int close = m_pos + 1;
+        while (close <= m_length && At(close) != '\'')
+          ++close;
+        if (close > m_length)
+          throw EVnParserError(3, r, m_lineNo, m_linePos);
+        r.append(m_text, static_cast<std::size_t>(m_pos - 1),
+                 static_cast<std::size_t>(close - m_pos + 1));
+        m_pos = close + 1;
+        m_kind = tkInteger;
+        break;
       } else if (!r.empty()) {
         break;
       }
@@ -328,10 +455,45 @@ std::string TVnSQLScanner::ReadRawToken() {
       ++m_pos;
       continue;
     }
+    // .5: a number without its leading zero, where no name or bracket stands right before the
+    // dot (t.5 is a qualified name).
+    if (c == '.' && r.empty() && IsDigit(At(m_pos + 1)) && StartsNumber(At(m_pos - 1))) {
+      int i = m_pos + 1;
+      while (i <= m_length && IsDigit(At(i)))
+        ++i;
+      r = m_text.substr(static_cast<std::size_t>(m_pos - 1), static_cast<std::size_t>(i - m_pos));
+      m_pos = i;
+      if ((At(m_pos) == 'e' || At(m_pos) == 'E') &&
+          (IsDigit(At(m_pos + 1)) ||
+           ((At(m_pos + 1) == '+' || At(m_pos + 1) == '-') && IsDigit(At(m_pos + 2))))) {
+        r += At(m_pos++);
+        while (m_pos <= m_length && (IsDigit(At(m_pos)) || At(m_pos) == '+' || At(m_pos) == '-'))
+          r += At(m_pos++);
+      }
+      m_kind = tkFloat;
+      break;
+    }
+    if (c == '!' && At(m_pos + 1) == '=' && r.empty()) {
+      r = "!=";
+      m_pos += 2;
+      m_kind = tkCompare;
+      break;
+    }
     if (c == '.' && IsNumber(r)) {
       int i = m_pos + 1;
       while (i <= m_length && IsDigit(At(i)))
         ++i;
+      // An exponent: 2.5e3, 2.5E-4.
+      if (i > m_pos + 1 && (At(i) == 'e' || At(i) == 'E')) {
+        int j = i + 1;
+        if (At(j) == '+' || At(j) == '-')
+          ++j;
+        if (IsDigit(At(j))) {
+          while (j <= m_length && IsDigit(At(j)))
+            ++j;
+          i = j;
+        }
+      }
       const char after = At(i);
       if (i > m_length || IsSpace(after) || (IsDelimiter(after) && after != '.')) {
         r +=
@@ -366,6 +528,10 @@ std::string TVnSQLScanner::ReadRawToken() {
     ++m_pos;
   }
 
+  if (m_inString && m_kind == tkOther && m_pos > m_length)
+    throw EVnParserError(3, r, m_lineNo, m_linePos);
+  if (m_kind == tkOther && !m_inString)
+    ReadExponent(r);
   if (m_kind == tkOther)
     ClassifyWord(r);
   else if (m_kind == tkDelimiter && r == ";")

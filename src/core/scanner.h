@@ -127,6 +127,8 @@ public:
   // Whether the quote c ends a quoted text: collected is the text read so far inside the
   // quotes, next the character after c ('\0' at the end of the text).
   virtual bool IsStringEnd(char c, std::string_view collected, char quoteChar, char next) const;
+  // Whether "#" starts a comment to the end of the line ("--" and "/* */" always do).
+  virtual bool HashComments() const;
   virtual char IdentQuoteChar() const;
   virtual bool QuoteAliases() const;
   virtual bool QuoteIdentifiers() const { return m_quoteIdentifiers; }
@@ -178,6 +180,12 @@ private:
 
   // Reads one raw token, blanks, line breaks and quotes included.
   std::string ReadRawToken();
+  bool SkipComment();
+  void ReadExponent(std::string& r);
+  bool IsNumberWord(std::string_view s) const;
+  bool IsFloatWord(std::string_view s) const;
+  // Whether a dot after the character before starts a number (.5) rather than a name part.
+  bool StartsNumber(char before) const;
   void SkipBlanks();
   TVnTokenKind KindOfClosingQuote(char c) const;
   void ClassifyWord(const std::string& word);

@@ -64,6 +64,7 @@ void TVnSelectParser::Clear() {
   m_whereItems->Clear();
   m_whereItems->SetGroupKind(gkAll);
   m_groupByItems->Clear();
+  m_groupByItems->SetAutomatic(true);
   m_havingItems->Clear();
   m_havingItems->SetGroupKind(gkAll);
   m_orderByItems->Clear();

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vantor {
@@ -95,6 +96,21 @@ public:
   virtual void DoError(const std::string& token, int lineNo, int linePos);
   virtual bool IsJoinWord(std::string_view s) const;
 
+  // Renames the table qualifier oldName to newName everywhere the model names it: the table's
+  // alias (and the joins to it, and its select items, which take their qualifier from it),
+  // qualified names in expressions and call arguments, WHERE and HAVING conditions, GROUP BY
+  // and ORDER BY entries. Whole names only, never inside string literals: with t renamed to
+  // u, t.a and `t`.b become u.a and `u`.b, while 't.a' and tt.a stay.
+  void RenameQualifier(const std::string& oldName, const std::string& newName);
+  // The clauses that still name qualifier ("select list", "FROM", "WHERE", "GROUP BY",
+  // "HAVING", "ORDER BY"): what closing the table it names would leave dangling.
+  std::vector<std::string> QualifierUses(const std::string& qualifier);
+  // text with the qualifier oldName renamed, as RenameQualifier does it.
+  std::string RenameQualifierInText(const std::string& text, const std::string& oldName,
+                                    const std::string& newName) const;
+  bool IsWordAfterTable(std::string_view s) const;
+  bool FullJoinFollows();
+
   TVnParserErrorEvent OnParserError;
 
 protected:
@@ -141,7 +157,14 @@ protected:
   bool TokenIsTableName() const;
   bool TokenStartsSelectList() const;
   bool ReadJoinOperand(std::string& qualifier, std::string& field);
+  void ParseUsing(TVnTableDef& left, TVnTableDef& right, TVnJoinKind kind);
+  void ParseOnLinks(TVnTableDef& left, TVnTableDef& right, TVnJoinKind kind);
+  std::string m_operandToken; // the last join operand's first token
+  int m_operandEnd = 0;       // the position after it
+  int m_entryStart = 0;       // the index of the first table of the FROM entry being read
+  bool m_crossEntry = false;  // that entry began with a cross join
   bool ReadDottedName(std::string& name);
+  bool ReadListEntry(std::string& entry, bool& expression);
   bool AtEntryEnd() const;
   // Expressions, below ParseExpression.
   struct ExpressionContext;
@@ -151,10 +174,33 @@ protected:
   bool ReadCall(TVnFunctionDef& item, ExpressionContext& context, const std::string& name,
                 bool known, std::string& text);
   bool AtExpressionEnd(const ExpressionContext& context) const;
+  // TRUE, CURRENT_USER and the like: values that are neither names nor calls.
+  bool IsValueWord(std::string_view word) const;
+  // Whether the current word ends a select item rather than naming it (FROM, WHERE ...).
+  bool EndsSelectItem() const;
+  // Fields read in the arguments of the select item being read, with the qualifier each was
+  // written with ('' for none); not owned.
+  std::unordered_map<const TVnFunctionDef*, std::string> m_argumentQualifiers;
+  void ForgetQualifiers(const TVnFunctionDef& item);
+  void KeepArgumentQualifiers(TVnFunctionDef& item, const TVnTableDef& table);
+  // Ends the parse with an error that names a construct the model cannot hold.
+  void Unsupported(const char* construct);
+  bool SelectFollows() const;
+  std::string m_unsupported;
   // Condition lists and conditions, below ParseCriteria.
-  bool OpensGroup();
-  void SetConjunctions(TVnCriterions& list, const std::vector<bool>& ors);
+  struct ConditionNode;
   bool ParseConditionList(TVnCriterions& list);
+  std::unique_ptr<ConditionNode> ParseOrConditions();
+  std::unique_ptr<ConditionNode> ParseAndConditions();
+  std::unique_ptr<ConditionNode> ParseNotCondition();
+  std::unique_ptr<ConditionNode>
+  JoinConditions(int kind, bool (TVnSelectParser::*atJoiner)() const,
+                 std::unique_ptr<ConditionNode> (TVnSelectParser::*part)());
+  bool AtAnd() const;
+  bool AtOr() const;
+  void PlaceConditions(ConditionNode& node, TVnCriterions& list);
+  void PlaceSequence(ConditionNode& node, TVnCriterions& list, bool negated);
+  void PlaceCondition(ConditionNode& node, TVnCriterions& list);
   bool ParseCondition(TVnCriterion& criterion);
   bool ParseOperatorWords(const TVnOperator*& op);
   // Whether the current token is a word of a condition (an operator word, AND, OR, NOT) that
@@ -166,10 +212,9 @@ protected:
   // The select item being read, until it moves into its table: one list for all items, so
   // that a statement of many items does not build a list for each.
   TVnFieldDefs m_itemBeingRead{nullptr};
-  // The tables the select list put items into so far, and the last of them: the only one
-  // while there is one.
-  int m_tablesWithItems = 0;
-  TVnTableDef* m_soleItemTable = nullptr; // not owned
+  // The table FROM named that took over the unqualified select items; not owned.
+  TVnTableDef* m_claimedTable = nullptr;
+  void PlaceUnqualifiedItems();
   // An error at a token read earlier than the current one: FailAt moves the scanner back
   // to just after it, and the parse reports it instead of the current token.
   void FailAt(const std::string& token, int after);

@@ -267,7 +267,7 @@ void TVnTableDefs::Removing(TVnCollectionItem& item) {
 
 void TVnTableDefs::Removed(TVnCollectionItem& item) {
   DropDanglingJoins();
-  DropOrderByEntriesOf(static_cast<TVnTableDef&>(item));
+  DropEntriesNaming(static_cast<TVnTableDef&>(item));
 }
 
 void TVnTableDefs::Clearing() {
@@ -292,18 +292,21 @@ void TVnTableDefs::DropDanglingJoins() {
   }
 }
 
-void TVnTableDefs::DropOrderByEntriesOf(const TVnTableDef& table) {
+void TVnTableDefs::DropEntriesNaming(const TVnTableDef& table) {
   if (!Parser())
     return;
-  TVnOrderByItems& orderBy = Parser()->OrderByItems();
-  for (const std::string& qualifier : {table.Name(), table.Alias()}) {
-    // A qualifier that a remaining table still answers to keeps its entries.
-    if (qualifier.empty() || FindByAlias(qualifier))
-      continue;
-    const std::string prefix = qualifier + ".";
-    for (int i = orderBy.Count() - 1; i >= 0; --i)
-      if (orderBy[i].compare(0, prefix.size(), prefix) == 0)
-        orderBy.Delete(i);
+  // Typed GROUP BY entries go with their table as sort entries do.
+  for (TVnStringList* list : {static_cast<TVnStringList*>(&Parser()->OrderByItems()),
+                              static_cast<TVnStringList*>(&Parser()->GroupByItems())}) {
+    for (const std::string& qualifier : {table.Name(), table.Alias()}) {
+      // A qualifier that a remaining table still answers to keeps its entries.
+      if (qualifier.empty() || FindByAlias(qualifier))
+        continue;
+      const std::string prefix = qualifier + ".";
+      for (int i = list->Count() - 1; i >= 0; --i)
+        if (!list->IsExpression(i) && (*list)[i].compare(0, prefix.size(), prefix) == 0)
+          list->Delete(i);
+    }
   }
 }
 

@@ -111,7 +111,7 @@ private:
   // Output name freed: suffix hints that may have skipped it are no longer sure.
   void AliasFreed(const std::string& alias);
   void DropDanglingJoins();
-  void DropOrderByEntriesOf(const TVnTableDef& table);
+  void DropEntriesNaming(const TVnTableDef& table);
 
   int m_fieldCount = 0;
   TVnNameCounter m_aliasCounts;

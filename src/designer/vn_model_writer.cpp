@@ -1,6 +1,7 @@
 #include "designer/vn_model_writer.h"
 
 #include "core/errors.h"
+#include "core/order_group_lists.h"
 #include "core/select_parser.h"
 #include "resources/vn_strings.h"
 
@@ -36,6 +37,17 @@ void MakeAggregateOf(TVnFieldDef& item, const std::string& aggregate, const std:
 
 void TVnModelWriter::Clear() {
   m_root.Clear();
+}
+
+void TVnModelWriter::LetTheDesignGroup() {
+  TVnGroupByItems& groupBy = m_root.GroupByItems();
+  if (groupBy.Automatic() || groupBy.Count() > 0)
+    return;
+  const TVnTableDefs& defs = m_root.TableDefs();
+  for (int i = 0; i < defs.FieldCount(); ++i)
+    if (const TVnFieldDef* item = defs.FieldBySelectIndex(i); item && HoldsAggregate(m_root, *item))
+      return; // the typed statement aggregates over all its rows: that stays
+  groupBy.SetAutomatic(true);
 }
 
 void TVnModelWriter::LoadSQL(const QString& text) {
@@ -93,6 +105,7 @@ void TVnModelWriter::MakeAliasesUnique() {
 // Select items of check boxes.
 
 void TVnModelWriter::SetFieldChecked(const QString& refName, const QString& field, bool checked) {
+  LetTheDesignGroup();
   TVnTableDef* d = m_root.TableDefs().FindByAlias(Std(refName));
   if (!d)
     return;
@@ -164,6 +177,7 @@ void TVnModelWriter::SetJoinOperator(const TVnJoinEntry& e, const QString& op) {
 
 QString TVnModelWriter::SelectRowChanged(const QString& source, const QString& tableName,
                                          const QString& aggregate, const QString& outputName) {
+  LetTheDesignGroup();
   TVnTableDefs& defs = m_root.TableDefs();
   const QString table = SourceTable(source);
   TVnTableDef* d = defs.FindByAlias(Std(table));
@@ -205,6 +219,7 @@ TVnFieldDef* TVnModelWriter::FindOutput(const QString& outputName) const {
 }
 
 void TVnModelWriter::RemoveOutput(const QString& outputName) {
+  LetTheDesignGroup();
   if (TVnFieldDef* f = FindOutput(outputName))
     f->Collection()->Delete(f->Index());
 }
@@ -212,6 +227,7 @@ void TVnModelWriter::RemoveOutput(const QString& outputName) {
 bool TVnModelWriter::SetExpressionItem(const QString& oldOutputName, const QString& text,
                                        const QString& aggregate, QString& outputName,
                                        QString& error) {
+  LetTheDesignGroup();
   // Read as the select list of a statement of its own, in the model's dialect and letter
   // case, so that it becomes exactly what reading it in the SQL text would make of it.
   const std::unique_ptr<TVnSelectParser> scratch = m_newRoot();

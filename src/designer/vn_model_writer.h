@@ -89,6 +89,9 @@ public:
   void SetOrderBy(const std::vector<std::pair<QString, bool>>& entries);
 
 private:
+  // Before the designer edits the select list: a statement read from text without GROUP BY
+  // and without aggregates had no grouping of its own to keep, so the design now decides it.
+  void LetTheDesignGroup();
   TVnTableDef* FromEntry(const QString& refName, const QString& name) const;
   TVnFieldDef* FindOutput(const QString& outputName) const;
 

@@ -1,4 +1,5 @@
 #include "core/errors.h"
+#include "core/mysql_parser.h"
 #include "core/select_parser.h"
 #include "model_builders.h"
 
@@ -385,3 +386,49 @@ TEST(OutputNames, UniqueNamesAreTheFirstFreeOnesUnderChurn) {
 }
 
 } // namespace
+
+// Renaming a table's qualifier reaches every clause, and only whole names outside strings.
+TEST(QualifierRename, RenamesEveryReferenceAndNothingElse) {
+  auto root = NewParser<TVnMySelectParser>();
+  root->Scanner().SetQuoteIdentifiers(false);
+  root->SetSQL("SELECT t.a, CONCAT(t.b, tt.b, 't.b'), t.a + 1 AS n, COUNT(*) AS c "
+               "FROM t JOIN tt ON t.id = tt.id LEFT JOIN s ON s.id = t.id "
+               "WHERE t.a = 't.x' AND `t`.c > tt.c GROUP BY t.a, t.a * 2 "
+               "HAVING MAX(t.b) > 1 ORDER BY t.a DESC, LENGTH(t.b)");
+  root->RenameQualifier("t", "u");
+  EXPECT_EQ(root->GetScript(), "SELECT \r\n"
+                               "  u.a,\r\n"
+                               "  CONCAT(u.b, tt.b, 't.b') AS FIELD_1,\r\n"
+                               "  u.a + 1 AS n,\r\n"
+                               "  COUNT(*) AS c\r\n"
+                               "FROM\r\n"
+                               "  t u \r\n"
+                               "  INNER JOIN tt ON (u.id = tt.id)\r\n"
+                               "  LEFT OUTER JOIN s ON (s.id = u.id)\r\n"
+                               "WHERE\r\n"
+                               "  (u.a = 't.x') AND \r\n"
+                               "  (u.c > tt.c)\r\n"
+                               "GROUP BY\r\n"
+                               "  u.a,\r\n"
+                               "  u.a * 2\r\n"
+                               "HAVING\r\n"
+                               "  (MAX(u.b) > 1)\r\n"
+                               "ORDER BY\r\n"
+                               "  u.a DESC,\r\n"
+                               "  LENGTH(u.b)\r\n");
+
+  // A closed table takes its items and joins along; the clauses that still name it are
+  // reported.
+  root->TableDefs().Delete(root->TableDefs().FindByAlias("u")->Index());
+  ASSERT_EQ(root->GroupByItems().Count(), 1); // the name entry u.a went with the table
+  EXPECT_EQ(root->GroupByItems()[0], "u.a * 2");
+  EXPECT_EQ(root->QualifierUses("u"),
+            (std::vector<std::string>{"WHERE", "GROUP BY", "HAVING", "ORDER BY"}));
+  EXPECT_TRUE(root->QualifierUses("nowhere").empty());
+
+  // Quoted names are matched by their value and stay quoted; strings, longer names and the
+  // middle of a dotted name are left alone.
+  EXPECT_EQ(root->RenameQualifierInText("CONCAT(`t`.`a`, 't.a', \"t\".b, x.t.c, `t``q`.d, t.e)",
+                                        "t", "my t"),
+            "CONCAT(`my t`.`a`, 't.a', \"t\".b, x.t.c, `t``q`.d, `my t`.e)");
+}

@@ -61,17 +61,58 @@ INSTANTIATE_TEST_SUITE_P(
                    Lines({"SELECT *", "FROM", "  t"})},
         RenderCase{"StarOfOneTable", TDialect::MySQL, true, "select t.*, u.a from t, u",
                    Lines({"SELECT ", "  `t`.*,", "  `u`.`a`", "FROM", "  `t`,", "  `u`"})},
-        RenderCase{"UnqualifiedItemBeforeAnyTable", TDialect::Generic, false,
-                   "SELECT a, t.b FROM t", Lines({"SELECT ", "  a,", "  t.b", "FROM", "  t"})},
+        RenderCase{"UnqualifiedItemOfTheOneTable", TDialect::Generic, false, "SELECT a, t.b FROM t",
+                   Lines({"SELECT ", "  t.a,", "  t.b", "FROM", "  t"})},
+        RenderCase{"UnqualifiedItemAmongTablesStaysUnqualified", TDialect::MySQL, false,
+                   "SELECT title, name, length FROM film INNER JOIN language ON (film.language_id "
+                   "= language.language_id)",
+                   Lines({"SELECT ", "  title,", "  name,", "  length", "FROM", "  film ",
+                          "  INNER JOIN language ON (film.language_id = language.language_id)"})},
+        RenderCase{"FunctionWordWithoutBracketsIsAColumn", TDialect::MySQL, false,
+                   "SELECT title, length, password FROM film WHERE (length > 120)",
+                   Lines({"SELECT ", "  film.title,", "  film.length,", "  film.password", "FROM",
+                          "  film", "WHERE", "  (length > 120)"})},
+        RenderCase{"ArgumentsKeepTheirTables", TDialect::MySQL, false,
+                   "SELECT ADDTIME(t1.a, t2.a), CONCAT(b, t2.c) FROM t1, t2",
+                   Lines({"SELECT ", "  ADDTIME(t1.a, t2.a),", "  CONCAT(b, t2.c) AS FIELD_1",
+                          "FROM", "  t1,", "  t2"})},
+        RenderCase{"WordsThatAreNoNames", TDialect::MySQL, true,
+                   "SELECT TRUE, CURRENT_USER, f1(), x'ff', b'1', -a FROM DUAL",
+                   Lines({"SELECT ", "  TRUE,", "  CURRENT_USER,", "  f1() AS `FIELD_1`,",
+                          "  x'ff' AS `FIELD_2`,", "  b'1' AS `FIELD_3`,", "  -`a` AS `FIELD_4`",
+                          "FROM", "  DUAL"})},
+        RenderCase{
+            "ConditionsWithPrecedence", TDialect::MySQL, false,
+            "SELECT a FROM t WHERE a = 1 OR b != 2 AND NOT c = 3 OR (d = 4 OR e = 5) AND f = 6",
+            Lines({"SELECT ", "  t.a", "FROM", "  t", "WHERE", "  (a = 1) OR ", "  ((b <> 2) AND ",
+                   "  (NOT ((c = 3)))) OR ", "  (((d = 4) OR ", "  (e = 5)) AND ", "  (f = 6))"})},
+        RenderCase{
+            "NotOfABracketedList", TDialect::MySQL, false,
+            "SELECT a FROM t WHERE NOT (a = 1 OR b = 2) HAVING NOT COUNT(*) > 1 AND (c IS NULL)",
+            Lines({"SELECT ", "  t.a", "FROM", "  t", "WHERE", "  NOT ((a = 1) OR ", "  (b = 2))",
+                   "HAVING", "  (NOT ((COUNT(*) > 1))) AND ", "  (c IS NULL)"})},
         RenderCase{"FromOrderWins", TDialect::MySQL, false, "SELECT b.x, a.y FROM a, b",
                    Lines({"SELECT ", "  b.x,", "  a.y", "FROM", "  a,", "  b"})},
         RenderCase{
             "JoinWrittenBackwards", TDialect::MySQL, false,
             "SELECT a.x FROM a LEFT JOIN b ON b.k < a.k",
-            Lines({"SELECT ", "  a.x", "FROM", "  b ", "  RIGHT OUTER JOIN a ON (b.k < a.k)"})},
+            Lines({"SELECT ", "  a.x", "FROM", "  a ", "  LEFT OUTER JOIN b ON (b.k < a.k)"})},
+        RenderCase{
+            "JoinsKeepTheirOrderAndConditions", TDialect::MySQL, false,
+            "SELECT r.id FROM r JOIN c ON r.c = c.id LEFT JOIN p ON p.r = r.id AND c.s = p.s "
+            "JOIN d ON d.id = r.d CROSS JOIN e, f INNER JOIN g USING (k, l)",
+            Lines({"SELECT ", "  r.id", "FROM", "  r ", "  INNER JOIN c ON (r.c = c.id)",
+                   "  LEFT OUTER JOIN p ON (c.s = p.s)", "  AND (p.r = r.id)",
+                   "  INNER JOIN d ON (d.id = r.d),", "  e,", "  f ",
+                   "  INNER JOIN g USING (k, l)"})},
+        RenderCase{
+            "TablesAsPeopleNameThem", TDialect::MySQL, true,
+            "SELECT FULL.title FROM sakila.film FULL JOIN `my db`.language AS l ON FULL.a = l.a;",
+            Lines({"SELECT ", "  `FULL`.`title`", "FROM", "  `sakila`.`film` `FULL` ",
+                   "  INNER JOIN `my db`.`language` `l` ON (`FULL`.`a` = `l`.`a`)"})},
         RenderCase{"JoinBothWays", TDialect::MySQL, false,
                    "SELECT * FROM t1 INNER JOIN t2 ON (t1.a = t2.b) AND (t2.c = t1.d), t3",
-                   Lines({"SELECT *", "FROM", "  t1 ", "  INNER JOIN t2 ON (t1.a = t2.b) ",
+                   Lines({"SELECT *", "FROM", "  t1 ", "  INNER JOIN t2 ON (t1.a = t2.b)",
                           "  AND (t2.c = t1.d),", "  t3"})},
         RenderCase{"Expressions", TDialect::MySQL, true,
                    "SELECT a + b - c, SUBSTRING(name, 1, 3), NOW(), COUNT(*), -1, 2.5, "
@@ -121,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         RenderCase{"HavingWithGroups", TDialect::MySQL, false,
                    "SELECT a, COUNT(b) FROM t GROUP BY a HAVING COUNT(b) > 1 ORDER BY a, 2 DESC",
                    Lines({"SELECT ", "  t.a,", "  COUNT(t.b) AS FIELD_1", "FROM", "  t", "GROUP BY",
-                          "  t.a", "HAVING", "  (COUNT(b) > 1)", "ORDER BY", "  a,", "  2 DESC"})},
+                          "  a", "HAVING", "  (COUNT(b) > 1)", "ORDER BY", "  a,", "  2 DESC"})},
         RenderCase{
             "NullDistinctAndLikeJoin", TDialect::MySQL, false,
             "SELECT COUNT(DISTINCT a.x) FROM a INNER JOIN b ON (a.n LIKE b.m) WHERE a.y = NULL",
@@ -164,15 +205,27 @@ TEST_P(ParseErrors, ReportTheToken) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseErrors,
     testing::Values(
-        ErrorCase{"AliasWithAs", TDialect::Generic, "SELECT a FROM t AS x",
-                  "Invalid token 'AS' at position 17 of line 1.", "AS", 1, 17},
+        ErrorCase{"AsWithoutAlias", TDialect::Generic, "SELECT a FROM t AS WHERE a = 1",
+                  "Invalid token 'WHERE' at position 20 of line 1.", "WHERE", 1, 20},
         ErrorCase{"NoSelect", TDialect::MySQL, "UPDATE t",
                   "Invalid token 'UPDATE' at position 1 of line 1.", "UPDATE", 1, 1},
         ErrorCase{"EndAfterComma", TDialect::MySQL, "SELECT a,", "Unexpected end of statement.", "",
                   1, 10},
-        ErrorCase{"ConjunctionWithoutBrackets", TDialect::MySQL,
-                  "SELECT a FROM t WHERE a = 1 AND b = 2",
-                  "Invalid token 'AND' at position 29 of line 1.", "AND", 1, 29},
+        ErrorCase{"ConjunctionWithNothingAfterIt", TDialect::MySQL,
+                  "SELECT a FROM t WHERE a = 1 AND", "Unexpected end of statement.", "", 1, 32},
+        ErrorCase{"SubqueryInIn", TDialect::MySQL, "SELECT a FROM t WHERE a IN (SELECT b FROM u)",
+                  "Subqueries are not supported here: 'SELECT' at position 29 of line 1.", "SELECT",
+                  1, 29},
+        ErrorCase{"DerivedTable", TDialect::MySQL, "SELECT a FROM\r\n (SELECT 1) x",
+                  "Subqueries are not supported here: '(' at position 2 of line 2.", "(", 2, 2},
+        ErrorCase{"Case", TDialect::MySQL, "SELECT CASE WHEN a THEN 1 END FROM t",
+                  "CASE expressions are not supported here: 'CASE' at position 8 of line 1.",
+                  "CASE", 1, 8},
+        ErrorCase{"WindowFunction", TDialect::MySQL, "SELECT COUNT(*) OVER () FROM t",
+                  "Window functions are not supported here: 'OVER' at position 17 of line 1.",
+                  "OVER", 1, 17},
+        ErrorCase{"Union", TDialect::MySQL, "SELECT a FROM t UNION SELECT b FROM u",
+                  "UNION is not supported here: 'UNION' at position 17 of line 1.", "UNION", 1, 17},
         ErrorCase{"PlusPlus", TDialect::MySQL, "SELECT a + + b FROM t",
                   "Invalid token '+' at position 12 of line 1.", "+", 1, 12},
         ErrorCase{"SecondLine", TDialect::MySQL, "SELECT a\r\nFROM t\r\nWHERE (a = )",
@@ -195,8 +248,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "Invalid token 'FROM' at position 16 of line 1.", "FROM", 1, 16},
         ErrorCase{"StrayBracket", TDialect::MySQL, "SELECT a) FROM t",
                   "Invalid token ')' at position 9 of line 1.", ")", 1, 9},
-        ErrorCase{"JoinWithoutOn", TDialect::MySQL, "SELECT a FROM t JOIN u",
-                  "Invalid token 'JOIN' at position 17 of line 1.", "JOIN", 1, 17},
+        ErrorCase{"LeftJoinWithoutOn", TDialect::MySQL, "SELECT a FROM t LEFT JOIN u",
+                  "Unexpected end of statement.", "", 1, 28},
+        // Join conditions the model cannot hold as links are refused at their token.
+        ErrorCase{"OnWithAConstant", TDialect::MySQL, "SELECT a FROM t JOIN u ON t.a = 1",
+                  "Invalid token '1' at position 33 of line 1.", "1", 1, 33},
+        ErrorCase{"OnNamingALaterTable", TDialect::MySQL,
+                  "SELECT a FROM t JOIN u ON t.a = u.a AND u.b = v.b JOIN v ON v.c = t.c",
+                  "Invalid token 'v' at position 47 of line 1.", "v", 1, 47},
+        ErrorCase{"OnNamingAnotherEntry", TDialect::MySQL,
+                  "SELECT a FROM s, t JOIN u ON t.a = u.a AND u.b = s.b",
+                  "Invalid token 's' at position 50 of line 1.", "s", 1, 50},
+        ErrorCase{"RightJoinAfterCrossJoin", TDialect::MySQL,
+                  "SELECT a FROM t CROSS JOIN u RIGHT JOIN v ON v.a = u.a",
+                  "An outer join to the right of a cross join is not supported here: 'RIGHT' at "
+                  "position 30 of line 1.",
+                  "RIGHT", 1, 30},
+        ErrorCase{"OnWithOr", TDialect::MySQL, "SELECT a FROM t JOIN u ON t.a = u.a OR t.b = u.b",
+                  "Invalid token 'OR' at position 37 of line 1.", "OR", 1, 37},
         // Joins name their tables by alias: one alias for two references is refused.
         ErrorCase{"TableNamedTwice", TDialect::MySQL, "SELECT a FROM t, t WHERE x = 1",
                   "Invalid token 't' at position 18 of line 1.", "t", 1, 18},
@@ -237,15 +306,15 @@ TEST(ParseError, HandlerReceivesTheErrorAndThePositionFollowsTheToken) {
     line = l;
     column = c;
   };
-  const std::string sql = "SELECT a\r\nFROM t AS x";
+  const std::string sql = "SELECT a\r\nFROM t AS x x";
   root->SetSQL(sql);
   EXPECT_FALSE(root->Valid());
-  EXPECT_EQ(message, "Invalid token 'AS' at position 8 of line 2.");
-  EXPECT_EQ(token, "AS");
+  EXPECT_EQ(message, "Invalid token 'x' at position 13 of line 2.");
+  EXPECT_EQ(token, "x");
   EXPECT_EQ(line, 2);
-  EXPECT_EQ(column, 8);
+  EXPECT_EQ(column, 13);
   // The host selects the token from Pos back over its length.
-  EXPECT_EQ(sql.substr(static_cast<std::size_t>(root->Scanner().Pos() - 1 - 2), 2), "AS");
+  EXPECT_EQ(sql.substr(static_cast<std::size_t>(root->Scanner().Pos() - 1 - 1), 1), "x");
 
   // Also where the error is found only after reading on: a table named a second time.
   const std::string twice = "SELECT a\r\nFROM tt, tt\r\nWHERE x = 1";
@@ -288,16 +357,17 @@ TEST(ParseModel, ItemsGoToTheTablesTheyName) {
   EXPECT_EQ(fields.Items(1)->SelectIndex(), 1);
 }
 
-TEST(ParseModel, AliasedTableLeavesUnqualifiedItemsApart) {
+TEST(ParseModel, TheOneTableTakesTheUnqualifiedItemsInTheirOrder) {
   auto root = NewRoot(TDialect::Generic, false);
-  root->SetSQL("SELECT a FROM t x");
+  root->SetSQL("SELECT a, x.b, c FROM t x");
+  ASSERT_EQ(root->TableDefs().Count(), 1);
   const TVnTableDef* x = root->TableDefs().FindByAlias("x");
   ASSERT_NE(x, nullptr);
   EXPECT_EQ(x->Name(), "t");
-  EXPECT_EQ(x->Fields().Count(), 0);
-  const TVnTableDef* nameless = root->TableDefs().FindByAlias("");
-  ASSERT_NE(nameless, nullptr);
-  EXPECT_EQ(nameless->Fields().Items(0)->Name(), "a");
+  ASSERT_EQ(root->TableDefs().FieldCount(), 3);
+  EXPECT_EQ(root->TableDefs().FieldBySelectIndex(0)->Name(), "a");
+  EXPECT_EQ(root->TableDefs().FieldBySelectIndex(1)->Name(), "b");
+  EXPECT_EQ(root->TableDefs().FieldBySelectIndex(2)->Name(), "c");
 
   root->SetSQL("SELECT x.a FROM t x");
   ASSERT_EQ(root->TableDefs().Count(), 1);

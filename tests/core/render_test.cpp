@@ -1,3 +1,4 @@
+#include "core/mysql_parser.h"
 #include "core/select_parser.h"
 #include "model_builders.h"
 
@@ -156,12 +157,13 @@ TEST_F(Render, GroupsNestAndNegate) {
                                "  (c < 3)\r\n");
 }
 
-TEST_F(Render, GroupByOnlyWhenAggregatesMeetPlainItems) {
+TEST_F(Render, AutomaticGroupByOnlyWhenAggregatesMeetPlainItems) {
   TVnTableDef* t = AddTable("t");
   AddItem(t, "a");
   root->GroupByItems().Add("stale");
   AddCondition(root->HavingItems(), "a", "=", {{"1", fkInteger}});
-  EXPECT_EQ(root->GetScript(), "SELECT \r\n  t.a\r\nFROM\r\n  t\r\n");
+  // HAVING without GROUP BY filters the one group of the whole result: it is written.
+  EXPECT_EQ(root->GetScript(), "SELECT \r\n  t.a\r\nFROM\r\n  t\r\nHAVING\r\n  (a = 1)\r\n");
   EXPECT_EQ(root->GroupByItems().Count(), 0);
 
   TVnFieldDef* sum = AddItem(t, "SUM", fkFunction);
@@ -177,6 +179,60 @@ TEST_F(Render, GroupByOnlyWhenAggregatesMeetPlainItems) {
                                "  (a = 1)\r\n");
 }
 
+// An aggregate anywhere in an item makes it one: nested in a call, in arithmetic, or a call the
+// dialect does not list as a function.
+TEST_F(Render, AutomaticGroupByFindsAggregatesWhereverTheyStand) {
+  auto my = NewParser<TVnMySelectParser>();
+  my->Scanner().SetQuoteIdentifiers(false);
+  TVnTableDef* t = my->TableDefs().Add();
+  t->SetName("t");
+  const auto add = [t](const std::string& name, TVnFunctionKind kind) {
+    TVnFieldDef* item = t->Fields().Add();
+    item->SetName(name);
+    item->SetKind(kind);
+    return item;
+  };
+  add("a", fkField);
+  for (const auto& [name, kind] :
+       std::vector<std::pair<std::string, TVnFunctionKind>>{{"ROUND", fkFunction},
+                                                            {"MAX(t.b) - MIN(t.b)", fkExpression},
+                                                            {"GROUP_CONCAT", fkField}}) {
+    TVnFieldDef* item = add(name, kind);
+    if (kind == fkFunction) {
+      TVnFunctionDef* avg = item->Args().Add();
+      avg->SetName("AVG");
+      avg->SetKind(fkFunction);
+      avg->Args().Add()->SetName("b");
+    } else if (kind == fkField) {
+      item->Args().Add()->SetName("c");
+    }
+    EXPECT_NE(my->GetScript().find("GROUP BY\r\n  t.a\r\n"), std::string::npos) << name;
+    t->Fields().Delete(item->Index());
+  }
+  add("'MAX(b)'", fkExpression);
+  EXPECT_EQ(my->GetScript().find("GROUP BY"), std::string::npos);
+}
+
+// What a statement read from text says about grouping stays: its entries as typed, or none,
+// whatever the select list holds after later edits. Emptying the model makes the list
+// automatic again.
+TEST_F(Render, TypedGroupByIsKeptThroughEdits) {
+  auto my = NewParser<TVnMySelectParser>();
+  my->Scanner().SetQuoteIdentifiers(false);
+  my->SetSQL("SELECT rating, COUNT(*) AS n FROM film f GROUP BY rating");
+  EXPECT_FALSE(my->GroupByItems().Automatic());
+  TVnFieldDef* title = my->TableDefs().Items(0)->Fields().Add();
+  title->SetName("title");
+  title->SetKind(fkField);
+  EXPECT_NE(my->GetScript().find("GROUP BY\r\n  rating\r\n"), std::string::npos);
+
+  my->SetSQL("SELECT rating, COUNT(*) AS n FROM film");
+  EXPECT_EQ(my->GetScript().find("GROUP BY"), std::string::npos);
+
+  my->SetSQL("");
+  EXPECT_TRUE(my->GroupByItems().Automatic());
+}
+
 TEST_F(Render, JoinTargetIsNotListedOnItsOwn) {
   TVnTableDef* t1 = AddTable("t1");
   AddTable("t2");
@@ -188,7 +244,7 @@ TEST_F(Render, JoinTargetIsNotListedOnItsOwn) {
                                "  t3\r\n");
 }
 
-TEST_F(Render, JoinChainsFollowTheJoinThatReachesThem) {
+TEST_F(Render, JoinedTablesComeInListOrder) {
   TVnTableDef* a = AddTable("a");
   TVnTableDef* b = AddTable("b");
   AddTable("c");
@@ -199,8 +255,8 @@ TEST_F(Render, JoinChainsFollowTheJoinThatReachesThem) {
   EXPECT_EQ(root->GetScript(), "SELECT *\r\nFROM\r\n"
                                "  a \r\n"
                                "  INNER JOIN b ON (a.x = b.x)\r\n"
-                               "  FULL OUTER JOIN d ON (a.y = d.y) \r\n"
-                               "  RIGHT OUTER JOIN c ON (b.x = c.x)\r\n");
+                               "  RIGHT OUTER JOIN c ON (b.x = c.x)\r\n"
+                               "  FULL OUTER JOIN d ON (a.y = d.y)\r\n");
 }
 
 TEST_F(Render, JoinsBothWaysNameEachTableOnce) {
@@ -210,7 +266,7 @@ TEST_F(Render, JoinsBothWaysNameEachTableOnce) {
   AddJoin(t2, "c", "t1", "d");
   EXPECT_EQ(root->GetScript(), "SELECT *\r\nFROM\r\n"
                                "  t1 \r\n"
-                               "  INNER JOIN t2 ON (t1.a = t2.b) \r\n"
+                               "  INNER JOIN t2 ON (t1.a = t2.b)\r\n"
                                "  AND (t2.c = t1.d)\r\n");
 }
 
@@ -224,8 +280,8 @@ TEST_F(Render, CycleOfThreeNamesEachTableOnce) {
   EXPECT_EQ(root->GetScript(), "SELECT *\r\nFROM\r\n"
                                "  a \r\n"
                                "  INNER JOIN b ON (a.x = b.x)\r\n"
-                               "  INNER JOIN c ON (c.z = a.z) \r\n"
-                               "  AND (b.y = c.y)\r\n");
+                               "  INNER JOIN c ON (b.y = c.y)\r\n"
+                               "  AND (c.z = a.z)\r\n");
 }
 
 TEST_F(Render, JoinsIntoOneTableFromBothSidesAreAllWritten) {
@@ -238,7 +294,7 @@ TEST_F(Render, JoinsIntoOneTableFromBothSidesAreAllWritten) {
   AddJoin(a, "actor_id", "fa", "actor_id", jkLeftOuter);
   EXPECT_EQ(root->GetScript(), "SELECT *\r\nFROM\r\n"
                                "  film f \r\n"
-                               "  INNER JOIN film_actor fa ON (f.film_id = fa.film_id) \r\n"
+                               "  INNER JOIN film_actor fa ON (f.film_id = fa.film_id)\r\n"
                                "  RIGHT OUTER JOIN actor a ON (a.actor_id = fa.actor_id)\r\n");
 }
 

@@ -128,8 +128,9 @@ const THostileCase kHostileCases[] = {
     {"ApostropheAtEnd", [] { return std::string("SELECT a FROM t WHERE a = '"); }, TExpect::Error},
     {"BackslashAtEnd", [] { return std::string("SELECT a FROM t WHERE a = '\\"); }, TExpect::Error},
     // An empty quoted name names no sort entry.
-    {"EmptySortEntry", [] { return std::string("SELECT a FROM t ORDER BY a, ''"); },
-     TExpect::Error},
+    // A constant sorts nothing, but it is a statement all the same.
+    {"EmptyStringSortEntry", [] { return std::string("SELECT a FROM t ORDER BY a, ''"); },
+     TExpect::Model},
     // An empty quoted name names nothing.
     {"EmptyQuotedName", [] { return std::string("SELECT a / `` x FROM t"); }, TExpect::Error},
     // A backslash is a plain character in a back-quoted name: `a\` ends there.

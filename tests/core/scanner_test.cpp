@@ -90,10 +90,33 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"FunctionBeforeKeyword",
                   "count From",
                   {{"count", tkFunction}, {"From", tkKeyword}, kEnd}},
-        TokenCase{
-            "NoComments",
-            "--/*",
-            {{"-", tkOperator}, {"-", tkOperator}, {"/", tkOperator}, {"*", tkOperator}, kEnd}},
+        TokenCase{"DashesWithoutBlankAreOperators",
+                  "--1 / *",
+                  {{"-", tkOperator},
+                   {"-", tkOperator},
+                   {"1", tkInteger},
+                   {"/", tkOperator},
+                   {"*", tkOperator},
+                   kEnd}},
+        TokenCase{"CommentsAreBlanks",
+                  "a -- x y\r\nb/* c\r\nd */c--",
+                  {{"a", tkIdentifier}, {"b", tkIdentifier}, {"c", tkIdentifier}, kEnd}},
+        TokenCase{"NumberForms",
+                  "1e3 2.5E-4 .5 0x1F x'4a' B'01' 0b1",
+                  {{"1e3", tkFloat},
+                   {"2.5E-4", tkFloat},
+                   {".5", tkFloat},
+                   {"0x1F", tkInteger},
+                   {"x'4a'", tkInteger},
+                   {"B'01'", tkInteger},
+                   {"0b1", tkInteger},
+                   kEnd}},
+        TokenCase{"DotAfterNameQualifies",
+                  "t.5",
+                  {{"t", tkIdentifier}, {".", tkDelimiter}, {"5", tkInteger}, kEnd}},
+        TokenCase{"BangEqualsIsOneComparison",
+                  "a!=b",
+                  {{"a", tkIdentifier}, {"!=", tkCompare}, {"b", tkIdentifier}, kEnd}},
         TokenCase{
             "QuotedOperatorStaysText", "'+' ';'", {{"+", tkQuotedName}, {";", tkQuotedName}, kEnd}},
         TokenCase{"QuoteEndsWord", "ab'c'", {{"ab", tkIdentifier}, {"c", tkQuotedName}, kEnd}},
@@ -133,7 +156,6 @@ TEST(Scanner, QuotedTextHasNoBlanksBeforeIt) {
 
 TEST(Scanner, UnterminatedStringIsRaisedWhereTheContentsStart) {
   auto scanner = ScannerFor("SELECT 'abc");
-  EXPECT_EQ(scanner->NextToken(), "abc");
   try {
     scanner->NextToken();
     FAIL() << "no error raised";
@@ -163,11 +185,24 @@ TEST(Scanner, PeekLeavesTheWholeStateAsItWas) {
 }
 
 TEST(Scanner, PeekAtAnUnterminatedStringRaisesAndRestores) {
-  auto scanner = ScannerFor("a 'b");
+  auto scanner = ScannerFor("a b 'c");
   EXPECT_EQ(scanner->NextToken(), "b");
   EXPECT_THROW(scanner->Peek(), EVnParserError);
   EXPECT_EQ(scanner->Token(), "b");
-  EXPECT_TRUE(scanner->InString());
+  EXPECT_FALSE(scanner->InString());
+}
+
+TEST(Scanner, UnterminatedCommentIsRaisedWhereItStarts) {
+  auto scanner = ScannerFor("a\r\n  /* b");
+  try {
+    scanner->NextToken();
+    FAIL() << "no error raised";
+  } catch (const EVnParserError& error) {
+    EXPECT_EQ(error.Code(), 4);
+    EXPECT_STREQ(error.what(), "Unterminated comment.");
+    EXPECT_EQ(error.LineNo(), 2);
+    EXPECT_EQ(error.LinePos(), 3);
+  }
 }
 
 TEST(Scanner, ParenthesisDepthCountsOutsideStrings) {

@@ -92,13 +92,13 @@ private slots:
     TWindowFixture f;
     f.Connect();
     f.window.Pages->setCurrentIndex(TfmMain::pgSQL);
-    f.window.mmSQL->setPlainText(QStringLiteral("SELECT title\nFROM film AS f"));
+    f.window.mmSQL->setPlainText(QStringLiteral("SELECT title\nFROM film ) f"));
     f.window.mmSQL->document()->setModified(true);
     f.window.Pages->setCurrentIndex(TfmMain::pgBuilder);
     QCOMPARE(f.window.Pages->currentIndex(), int(TfmMain::pgSQL));
     QCOMPARE(f.messages,
-             QStringList{QStringLiteral("Invalid token 'AS' at position 11 of line 2.")});
-    QCOMPARE(f.window.mmSQL->textCursor().selectedText(), QStringLiteral("AS"));
+             QStringList{QStringLiteral("Invalid token ')' at position 11 of line 2.")});
+    QCOMPARE(f.window.mmSQL->textCursor().selectedText(), QStringLiteral(")"));
 
     f.window.mmSQL->setPlainText(QStringLiteral("SELECT title\nFROM film f"));
     f.window.mmSQL->document()->setModified(true);

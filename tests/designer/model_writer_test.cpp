@@ -118,6 +118,22 @@ TEST_F(ModelWriterTest, TypedExpressionsAreReadOrRefused) {
       "SELECT `f`.`title`, MAX(`f`.`length` * 2) AS `twice` FROM `film` `f` GROUP BY `f`.`title`");
 }
 
+// A statement read from text keeps its grouping; one that had none to keep (no GROUP BY, no
+// aggregate) groups as the design asks once the design changes its select list.
+TEST_F(ModelWriterTest, TypedGroupingStaysAndAbsentGroupingFollowsTheDesign) {
+  writer.LoadSQL("SELECT f.title FROM film f");
+  writer.SelectRowChanged("f.film_id", "film", "COUNT", "films");
+  EXPECT_EQ(Sql(), "SELECT `f`.`title`, COUNT(`f`.`film_id`) AS `films` FROM `film` `f` GROUP BY "
+                   "`f`.`title`");
+  writer.LoadSQL("SELECT COUNT(*) AS n FROM film f");
+  writer.SetFieldChecked("f", "title", true);
+  EXPECT_EQ(Sql(), "SELECT COUNT(*) AS `n`, `f`.`title` FROM `film` `f`");
+  writer.LoadSQL("SELECT f.rating, COUNT(*) AS n FROM film f GROUP BY f.rating");
+  writer.SetFieldChecked("f", "title", true);
+  EXPECT_EQ(Sql(), "SELECT `f`.`rating`, COUNT(*) AS `n`, `f`.`title` FROM `film` `f` GROUP BY "
+                   "`f`.`rating`");
+}
+
 TEST_F(ModelWriterTest, OrderByIsWrittenWhole) {
   writer.LoadSQL("SELECT f.title FROM film f ORDER BY f.title");
   writer.SetOrderBy({{"f.length", true}, {"films", false}});

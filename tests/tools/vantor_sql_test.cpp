@@ -147,7 +147,8 @@ TEST(Tool, ModelShowsEveryPartOfTheStatement) {
   ASSERT_EQ(count["args"].size(), 1u);
   EXPECT_EQ(count["args"][0]["name"], "id");
   EXPECT_EQ(orders["joins"], nlohmann::json::parse(R"([{"kind": "left_outer",
-      "left_field": "cust_id", "operator": "=", "right_table": "c", "right_field": "id"}])"));
+      "left_field": "cust_id", "operator": "=", "right_table": "c", "right_field": "id",
+      "using": false}])"));
 
   const nlohmann::json& where = model["where"];
   EXPECT_EQ(where["group_kind"], "all");
@@ -161,11 +162,13 @@ TEST(Tool, ModelShowsEveryPartOfTheStatement) {
 
   // GROUP BY as the text wrote it, not derived from the select list.
   EXPECT_EQ(model["group_by"], nlohmann::json::parse(R"(["o.id"])"));
+  EXPECT_EQ(model["group_by_automatic"], false);
   EXPECT_EQ(model["order_by"], nlohmann::json::parse(
                                    R"([{"entry": "n", "descending": true},
                                        {"entry": "o.id", "descending": false}])"));
   EXPECT_EQ(model["filter"], "distinctrow");
   EXPECT_EQ(model["select_options"], nlohmann::json::parse(R"(["STRAIGHT_JOIN"])"));
+  EXPECT_EQ(model["limit"], true);
   EXPECT_EQ(model["limit_rows"], 10);
   EXPECT_EQ(model["limit_offset"], 20);
 }
@@ -214,52 +217,51 @@ TEST_P(Failure, ExitsWithStatusAndMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tool, Failure,
-    testing::Values(
-        TFailureCase{"InvalidToken",
-                     {"format"},
-                     "SELECT a FROM t AS x",
-                     1,
-                     "Invalid token 'AS' at position 17 of line 1.\ntoken: AS\nline: 1\n"
-                     "column: 17\n"},
-        TFailureCase{"InvalidTokenOnLaterLine",
-                     {"model"},
-                     "SELECT a\r\nFROM t\r\n  AS x",
-                     1,
-                     "Invalid token 'AS' at position 3 of line 3.\ntoken: AS\nline: 3\n"
-                     "column: 3\n"},
-        TFailureCase{"UnexpectedEnd",
-                     {"format"},
-                     "SELECT a FROM t WHERE (a = ",
-                     1,
-                     "Unexpected end of statement.\ntoken: \nline: 1\ncolumn: 28\n"},
-        TFailureCase{"UnterminatedString",
-                     {"model"},
-                     "SELECT a FROM t WHERE x = 'abc",
-                     1,
-                     "Unterminated string.\ntoken: abc\nline: 1\ncolumn: 28\n"},
-        TFailureCase{"MissingFile",
-                     {"format", "/nonexistent/q.sql"},
-                     "",
-                     2,
-                     "vantor-sql: cannot read '/nonexistent/q.sql': No such file or "
-                     "directory\n"},
-        TFailureCase{"DirectoryAsFile",
-                     {"model", "/"},
-                     "",
-                     2,
-                     "vantor-sql: cannot read '/': Is a directory\n"},
-        TFailureCase{"UnknownDialect",
-                     {"format", "--dialect", "oracle"},
-                     "",
-                     2,
-                     "vantor-sql: unknown dialect 'oracle' (mysql or generic)\n"
-                     "Try 'vantor-sql --help'.\n"},
-        TFailureCase{"NoCommand",
-                     {},
-                     "",
-                     2,
-                     "vantor-sql: no command given (format or model)\n"
-                     "Try 'vantor-sql --help'.\n"}),
+    testing::Values(TFailureCase{"InvalidToken",
+                                 {"format"},
+                                 "SELECT a FROM t AS x y",
+                                 1,
+                                 "Invalid token 'y' at position 22 of line 1.\ntoken: y\nline: 1\n"
+                                 "column: 22\n"},
+                    TFailureCase{"InvalidTokenOnLaterLine",
+                                 {"model"},
+                                 "SELECT a\r\nFROM t\r\n  AS x y",
+                                 1,
+                                 "Invalid token 'y' at position 8 of line 3.\ntoken: y\nline: 3\n"
+                                 "column: 8\n"},
+                    TFailureCase{"UnexpectedEnd",
+                                 {"format"},
+                                 "SELECT a FROM t WHERE (a = ",
+                                 1,
+                                 "Unexpected end of statement.\ntoken: \nline: 1\ncolumn: 28\n"},
+                    TFailureCase{"UnterminatedString",
+                                 {"model"},
+                                 "SELECT a FROM t WHERE x = 'abc",
+                                 1,
+                                 "Unterminated string.\ntoken: abc\nline: 1\ncolumn: 28\n"},
+                    TFailureCase{"MissingFile",
+                                 {"format", "/nonexistent/q.sql"},
+                                 "",
+                                 2,
+                                 "vantor-sql: cannot read '/nonexistent/q.sql': No such file or "
+                                 "directory\n"},
+                    TFailureCase{"DirectoryAsFile",
+                                 {"model", "/"},
+                                 "",
+                                 2,
+                                 "vantor-sql: cannot read '/': Is a directory\n"},
+                    TFailureCase{"UnknownDialect",
+                                 {"format", "--dialect", "oracle"},
+                                 "",
+                                 2,
+                                 "vantor-sql: unknown dialect 'oracle' (mysql or generic)\n"
+                                 "Try 'vantor-sql --help'.\n"},
+                    TFailureCase{"NoCommand",
+                                 {},
+                                 "",
+                                 2,
+                                 "vantor-sql: no command given (format or model)\n"
+                                 "Try 'vantor-sql --help'.\n"}),
     [](const testing::TestParamInfo<TFailureCase>& info) { return info.param.name; });
 
 TEST(Tool, HelpDocumentsCommandsOptionsAndStatuses) {

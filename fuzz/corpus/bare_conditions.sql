@@ -1,0 +1,1 @@
+SELECT title FROM film WHERE rating = 'PG' AND length > 150 OR NOT film_id < 3 AND (a = 1 OR b != 2)

@@ -1,0 +1,1 @@
+SELECT SQL_CALC_FOUND_ROWS FULL.title FROM film FULL JOIN language ON (FULL.a = language.a) LIMIT 10

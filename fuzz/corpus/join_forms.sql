@@ -1,0 +1,1 @@
+SELECT f.title, l.name FROM sakila.film AS f JOIN language l ON f.language_id = l.language_id AND l.x = f.y LEFT JOIN c USING (a, b) CROSS JOIN d RIGHT JOIN e ON e.k = d.k;

@@ -1,0 +1,1 @@
+SELECT TRUE, CURRENT_USER, f1(), length, ADDTIME(t1.a, t2.b) FROM DUAL
