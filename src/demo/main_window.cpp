@@ -15,6 +15,7 @@
 #include "gui/data_grid.h"
 #include "gui/data_navigator.h"
 #include "gui/vn_message_box.h"
+#include "resources/vn_strings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSaveFile>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -532,7 +534,9 @@ void TfmMain::LoadFromFile(const QString& fileName) {
   if (bytes.contains('\0'))
     throw std::runtime_error(tr("%1 is not a text file.").arg(fileName).toStdString());
   QString text = QString::fromUtf8(bytes);
-  text.remove(QLatin1Char('\r'));
+  // CR LF, LF and a lone CR all end a line.
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   // Colouring follows the text only while it is small enough to colour at once.
   m_highlighter->setDocument(nullptr);
   mmSQL->setPlainText(text);
@@ -542,14 +546,27 @@ void TfmMain::LoadFromFile(const QString& fileName) {
 }
 
 void TfmMain::SaveToFile(const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw std::runtime_error(
-        tr("Cannot write %1: %2").arg(fileName, file.errorString()).toStdString());
+  // Written beside the file and renamed over it: a save that fails part-way (a full disk, a
+  // size limit) leaves the old file whole.
+  QSaveFile file(fileName);
+  const auto fail = [&file, &fileName] {
+    const QString cause = file.errorString();
+    file.cancelWriting();
+    throw std::runtime_error(VnText(sCannotSave).arg(fileName, cause).toStdString());
+  };
+  // Unbuffered, and written until done or refused: a short write sets no error, and only the
+  // refused write after it names the cause ("File too large", "No space left on device").
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    fail();
   const QByteArray bytes = WithCrLf(mmSQL->toPlainText()).toUtf8();
-  if (file.write(bytes) != bytes.size() || !file.flush())
-    throw std::runtime_error(
-        tr("Cannot write %1: %2").arg(fileName, file.errorString()).toStdString());
+  for (qint64 written = 0; written < bytes.size();) {
+    const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+    if (count <= 0)
+      fail();
+    written += count;
+  }
+  if (!file.commit())
+    throw std::runtime_error(VnText(sCannotSave).arg(fileName, file.errorString()).toStdString());
 }
 
 void TfmMain::LoadWithDialog() {

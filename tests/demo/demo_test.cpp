@@ -19,6 +19,9 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace vantor;
 
 namespace {
@@ -60,6 +63,17 @@ void AnswerNextDialog(const QMap<QString, QString>& fields, const QString& butto
     if (auto* pressed = dialog->findChild<QPushButton*>(button))
       pressed->click();
   });
+}
+
+void WriteFile(const QString& name, const QByteArray& bytes) {
+  QFile file(name);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray ReadFile(const QString& name) {
+  QFile file(name);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -141,6 +155,56 @@ private slots:
     QVERIFY(!f.window.Pages->isTabVisible(TfmMain::pgResult));
     QVERIFY(f.window.mmSQL->toPlainText().isEmpty());
     QCOMPARE(f.window.Vantor->TableList()->Count(), 0);
+  }
+
+  void lineBreaksOfEveryKindLoadAsLines_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("CR only") << QByteArray("SELECT title,\rdescription\rFROM film\r");
+    QTest::newRow("LF") << QByteArray("SELECT title,\ndescription\nFROM film\n");
+    QTest::newRow("CR LF") << QByteArray("SELECT title,\r\ndescription\r\nFROM film\r\n");
+    QTest::newRow("mixed") << QByteArray("SELECT title,\rdescription\r\nFROM film\n");
+  }
+
+  void lineBreaksOfEveryKindLoadAsLines() {
+    QFETCH(QByteArray, bytes);
+    TWindowFixture f;
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("q.sql"));
+    WriteFile(name, bytes);
+    f.window.LoadFromFile(name);
+    QCOMPARE(f.window.mmSQL->toPlainText(),
+             QStringLiteral("SELECT title,\ndescription\nFROM film\n"));
+  }
+
+  // A save cut short by the file size limit (as by a full disk) leaves the old file whole and
+  // says why.
+  void aFailedSaveKeepsTheOldFile() {
+    TWindowFixture f;
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("q.sql"));
+    const QByteArray old(9915, 'o');
+    WriteFile(name, old);
+    f.window.mmSQL->setPlainText(QString(20000, QLatin1Char('n')));
+
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    try {
+      f.window.SaveToFile(name);
+    } catch (const std::exception& e) {
+      error = QString::fromUtf8(e.what());
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(ReadFile(name), old);
+    QVERIFY2(error.startsWith(QStringLiteral("Cannot save ") + name), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("too large"), Qt::CaseInsensitive), qPrintable(error));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("q.sql")});
   }
 
   void fieldProbeQuotesAsAsked_data() {
