@@ -35,6 +35,10 @@ bool TResultDataSet::Running() const {
   return m_runner->Busy();
 }
 
+unsigned long TResultDataSet::SessionId() const {
+  return m_runner->SessionId();
+}
+
 int TResultDataSet::NextRequest() const {
   const int have = m_opening ? 0 : RecordCount();
   return std::max(std::min(m_pageSize, m_rowLimit + 1 - have), 1);

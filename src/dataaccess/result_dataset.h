@@ -39,6 +39,8 @@ public:
   bool Running() const;
   // The result had more rows than RowLimit; they were left out.
   bool Capped() const { return m_capped; }
+  // The server's id of the session statements run on; 0 before the first.
+  unsigned long SessionId() const;
   // Since the last Execute.
   qint64 ElapsedMs() const { return m_elapsed.isValid() ? m_elapsed.elapsed() : 0; }
 

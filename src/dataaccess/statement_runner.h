@@ -50,6 +50,8 @@ public:
   bool Busy() const { return m_busy; }
   // The open result has rows left to read.
   bool HasMore() const { return m_hasMore; }
+  // The server's id of the runner's session; 0 before its first statement.
+  unsigned long SessionId() const { return m_sessionId; }
 
 signals:
   // Fields of the result, then the page's values, fields.Count() per record; atEnd when the

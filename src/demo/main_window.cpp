@@ -2,9 +2,9 @@
 
 #include "core/errors.h"
 #include "core/select_parser.h"
-#include "dataaccess/client_dataset.h"
 #include "dataaccess/data_source.h"
-#include "dataaccess/dataset_provider.h"
+#include "dataaccess/database_error.h"
+#include "dataaccess/result_dataset.h"
 #include "dataaccess/sql_connection.h"
 #include "dataaccess/sql_query.h"
 #include "demo/connect_dialog.h"
@@ -31,10 +31,12 @@
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -60,6 +62,19 @@ public:
   TWaitCursor(const TWaitCursor&) = delete;
   TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
+
+// A statement runs until it ends or the user stops it: the execution session waits a day for
+// an answer rather than the probe session's minute.
+const QString kExecutionReadTimeout = QStringLiteral("86400");
+
+// Could not reach the server at all (socket, TCP): a failed connect, not a lost connection.
+bool IsConnectFailure(int code) {
+  return code == 2002 || code == 2003;
+}
+
+QString Seconds(qint64 ms) {
+  return QString::number(static_cast<double>(ms) / 1000.0, 'f', 1);
+}
 
 // The editor holds lines; the statement has CR LF line breaks, as the parser and files
 // expect them.
@@ -88,16 +103,29 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent) {
   SQLConnection->SetAfterDisconnect([this](TSQLConnection&) { AfterDisconnect(); });
   SQLQuery = std::make_unique<TSQLQuery>();
   SQLQuery->SetSQLConnection(SQLConnection.get());
-  DataSetProvider = std::make_unique<TDataSetProvider>();
-  DataSetProvider->SetDataSet(SQLQuery.get());
-  ClientDataSet = std::make_unique<TClientDataSet>();
-  ClientDataSet->SetProvider(DataSetProvider.get());
+  ResultSet = std::make_unique<TResultDataSet>();
+  ResultSet->SetRowLimit(kMaxResultRows);
+  connect(ResultSet.get(), &TResultDataSet::Opened, this, &TfmMain::StatementOpened);
+  connect(ResultSet.get(), &TResultDataSet::PageLoaded, this, &TfmMain::UpdateRowLimitLabel);
+  connect(ResultSet.get(), &TResultDataSet::Failed, this,
+          [this](const QString& message, int code, bool connectionLost, bool cancelled) {
+            StatementFailed(message, connectionLost && !IsConnectFailure(code), cancelled);
+          });
   DataSource = new TDataSource(this);
-  DataSource->SetDataSet(ClientDataSet.get());
+  DataSource->SetDataSet(ResultSet.get());
+  m_runTimer = new QTimer(this);
+  m_runTimer->setInterval(100);
+  connect(m_runTimer, &QTimer::timeout, this, &TfmMain::ShowRunningTime);
 
   CreatePages();
   CreateActions();
-  statusBar();
+  laConnection = new QLabel(statusBar());
+  laConnection->setObjectName(QStringLiteral("laConnection"));
+  laStatement = new QLabel(statusBar());
+  laStatement->setObjectName(QStringLiteral("laStatement"));
+  statusBar()->addPermanentWidget(laStatement, 1);
+  statusBar()->addPermanentWidget(laConnection);
+  UpdateConnectionStatus();
 
   // Hidden until the first execution.
   Pages->setTabVisible(pgResult, false);
@@ -114,6 +142,10 @@ TfmMain::~TfmMain() {
   // The designer goes before the data it was shown.
   delete Vantor;
   Vantor = nullptr;
+  // A running statement is stopped before its thread is waited for.
+  if (ResultSet && ResultSet->Running())
+    RunAction(this, [this] { ResultSet->Stop(); });
+  ResultSet.reset();
   if (SQLConnection)
     SQLConnection->SetAfterDisconnect(nullptr);
 }
@@ -179,12 +211,21 @@ void TfmMain::CreatePages() {
   DBNavigator->SetDataSource(DataSource);
   DBGrid = new TDBGrid(resultPage);
   DBGrid->SetDataSource(DataSource);
-  laRowLimit = new QLabel(tr("Only the first %L1 rows are shown.").arg(kMaxResultRows), resultPage);
+  laRowLimit = new QLabel(resultPage);
   laRowLimit->setObjectName(QStringLiteral("laRowLimit"));
   laRowLimit->setVisible(false);
+  sbRowLimit = new QSpinBox(resultPage);
+  sbRowLimit->setObjectName(QStringLiteral("sbRowLimit"));
+  sbRowLimit->setRange(1, 100000000);
+  sbRowLimit->setGroupSeparatorShown(true);
+  sbRowLimit->setValue(kMaxResultRows);
+  auto* rowLimitCaption = new QLabel(VnText(sRowLimit), resultPage);
+  rowLimitCaption->setBuddy(sbRowLimit);
   auto* resultBar = new QHBoxLayout;
   resultBar->addWidget(DBNavigator);
   resultBar->addWidget(laRowLimit, 1);
+  resultBar->addWidget(rowLimitCaption);
+  resultBar->addWidget(sbRowLimit);
   resultLayout->addLayout(resultBar);
   resultLayout->addWidget(DBGrid);
   Pages->addTab(resultPage, tr("Result"));
@@ -221,6 +262,11 @@ void TfmMain::CreateActions() {
                               style->standardIcon(QStyle::SP_MediaPlay), [this] { Execute(); });
   QAction* tbClear = action(tr("Clear"), tr("Clear Query"),
                             style->standardIcon(QStyle::SP_DialogResetButton), [this] { Clear(); });
+  tbStop = action(VnText(sStop), VnText(sStopHint), style->standardIcon(QStyle::SP_MediaStop),
+                  [this] { Stop(); });
+  tbStop->setObjectName(QStringLiteral("tbStop"));
+  tbStop->setShortcut(QKeySequence(Qt::Key_Escape));
+  tbStop->setEnabled(false);
   tbConnect->setObjectName(QStringLiteral("tbConnect"));
   tbDisconnect->setObjectName(QStringLiteral("tbDisconnect"));
   tbLoad->setObjectName(QStringLiteral("tbLoad"));
@@ -239,6 +285,7 @@ void TfmMain::CreateActions() {
   toolBar->addAction(tbSave);
   toolBar->addSeparator();
   toolBar->addAction(tbExecute);
+  toolBar->addAction(tbStop);
   toolBar->addSeparator();
   toolBar->addAction(tbClear);
 
@@ -262,6 +309,7 @@ void TfmMain::CreateActions() {
 
   QMenu* query = menuBar()->addMenu(tr("&Query"));
   entry(query, tr("&Execute"), QKeySequence(Qt::Key_F9), [this] { Execute(); });
+  query->addAction(tbStop);
   query->addSeparator();
   entry(query, tr("&Clear"), {}, [this] { Clear(); });
 
@@ -323,28 +371,58 @@ void TfmMain::Connect() {
 }
 
 void TfmMain::Disconnect() {
+  if (ResultSet->Running())
+    ResultSet->Stop();
+  m_userDisconnect = true;
+  struct TReset {
+    bool& flag;
+    ~TReset() { flag = false; }
+  } reset{m_userDisconnect};
   SQLConnection->SetConnected(false);
 }
 
+// Neither connecting nor disconnecting, asked for or not, touches the design, the text or the
+// rows shown: they are the user's work.
 void TfmMain::AfterConnect() {
-  // The server stops a result one row past the limit, which tells that rows were left out.
-  SQLConnection->ExecuteDirect(
-      QStringLiteral("SET SESSION sql_select_limit = %1").arg(kMaxResultRows + 1));
   SQLQuery->Close();
   FillTableList();
   UpdateCaption();
-  Clear();
+  UpdateConnectionStatus();
+  ShowTablesWithoutWindow();
 }
 
 void TfmMain::AfterDisconnect() {
   lvTables->clear();
-  SQLConnection->Params().SetValue(QStringLiteral("Database"), QString());
-  Clear();
+  // A lost connection keeps the database, so that the connection dialog offers it again.
+  if (m_userDisconnect)
+    SQLConnection->Params().SetValue(QStringLiteral("Database"), QString());
   UpdateCaption();
+  UpdateConnectionStatus();
+}
+
+void TfmMain::UpdateConnectionStatus() {
+  laConnection->setText(
+      SQLConnection->Connected()
+          ? VnText(sStatusConnected).arg(SQLConnection->Params().Value(QStringLiteral("Database")))
+          : VnText(sStatusDisconnected));
+}
+
+void TfmMain::ShowTablesWithoutWindow() {
+  const TVnTableDefs& defs = Vantor->Parser()->TableDefs();
+  int named = 0;
+  for (int i = 0; i < defs.Count(); ++i)
+    if (!defs.Items(i)->Name().empty())
+      ++named;
+  if (named > Vantor->TableList()->Count())
+    Vantor->SetSQL(Vantor->GetSQL());
 }
 
 void TfmMain::closeEvent(QCloseEvent* event) {
-  RunAction(this, [this] { SQLConnection->SetConnected(false); });
+  RunAction(this, [this] {
+    if (ResultSet->Running())
+      ResultSet->Stop();
+    SQLConnection->SetConnected(false);
+  });
   event->accept();
 }
 
@@ -390,6 +468,13 @@ void TfmMain::DropTable(const QString& tableName, int x, int y) {
 }
 
 void TfmMain::GetTableFields(const QString& nameOfTable, TDataSet*& dataSet, TParams*& params) {
+  params = nullptr;
+  // Never connect unasked with whatever parameters are stored: without a connection the
+  // tables stay in the design without windows until the user connects.
+  if (!SQLConnection->Connected()) {
+    dataSet = nullptr;
+    return;
+  }
   TWaitCursor wait;
   SQLQuery->Close();
   SQLQuery->SetSQL(FieldProbe(nameOfTable));
@@ -456,9 +541,9 @@ void TfmMain::PagesChanging(bool& allowChange) {
       Vantor->SetSQL(WithCrLf(mmSQL->toPlainText()));
       allowChange = Vantor->Parser()->Valid();
     } catch (const std::exception& error) {
-      // An error the parser raised itself (an unterminated string): shown, and the user stays.
-      VnMessageBox(this, QMessageBox::Critical, windowTitle(), QString::fromStdString(error.what()),
-                   QMessageBox::Ok);
+      // An error the parser raised itself (an unterminated string), or a field probe that
+      // failed: shown, and the user stays.
+      VnMessageBox(this, QMessageBox::Critical, windowTitle(), ErrorText(error), QMessageBox::Ok);
       allowChange = false;
     }
     mmSQL->document()->setModified(!allowChange);
@@ -488,6 +573,8 @@ void TfmMain::ParserError(TVnSelectParser* sender, const std::string& errorMsg,
 // Execute, clear, load, save
 
 void TfmMain::Execute() {
+  if (ResultSet->Running())
+    throw std::runtime_error(VnText(sStatementRunning).toStdString());
   QString text;
   if (m_currentPage == pgBuilder)
     text = Vantor->GetSQL();
@@ -495,10 +582,17 @@ void TfmMain::Execute() {
     text = WithCrLf(mmSQL->toPlainText());
   else
     return;
-  ClientDataSet->Close();
-  SQLQuery->SetSQL(text);
-  ClientDataSet->Open();
-  laRowLimit->setVisible(ClientDataSet->RecordCount() > kMaxResultRows);
+  // After a lost connection (or before the first) the user says where to, then it runs.
+  if (!SQLConnection->Connected() && !ShowConnectDialog(SQLConnection.get(), this))
+    return;
+  TStringList params = SQLConnection->Params();
+  params.SetValue(QStringLiteral("ReadTimeout"), kExecutionReadTimeout);
+  ResultSet->SetRowLimit(sbRowLimit->value());
+  ResultSet->Execute(params, text);
+  laRowLimit->setVisible(false);
+  tbStop->setEnabled(true);
+  m_runTimer->start();
+  ShowRunningTime();
   Pages->setTabVisible(pgResult, true);
   bool allowChange = true;
   PagesChanging(allowChange);
@@ -508,10 +602,56 @@ void TfmMain::Execute() {
   m_currentPage = pgResult;
 }
 
+void TfmMain::Stop() {
+  if (ResultSet->Running())
+    ResultSet->Stop();
+}
+
+void TfmMain::StatementOpened() {
+  StatementEnded();
+  laStatement->setText(
+      VnText(sStatusRows).arg(ResultSet->RecordCount()).arg(Seconds(ResultSet->ElapsedMs())));
+  UpdateRowLimitLabel();
+}
+
+void TfmMain::StatementFailed(const QString& message, bool connectionLost, bool cancelled) {
+  StatementEnded();
+  if (cancelled) {
+    laStatement->setText(VnText(sStatusStopped).arg(Seconds(ResultSet->ElapsedMs())));
+    return;
+  }
+  laStatement->clear();
+  if (connectionLost) {
+    // The probe session shares the server's fate: the next Execute asks where to connect.
+    if (SQLConnection->Connected())
+      SQLConnection->SetConnected(false);
+    VnMessageBox(this, QMessageBox::Critical, windowTitle(), VnText(sConnectionLost).arg(message),
+                 QMessageBox::Ok);
+    return;
+  }
+  VnMessageBox(this, QMessageBox::Critical, windowTitle(), message, QMessageBox::Ok);
+}
+
+void TfmMain::StatementEnded() {
+  m_runTimer->stop();
+  tbStop->setEnabled(false);
+}
+
+void TfmMain::ShowRunningTime() {
+  laStatement->setText(VnText(sStatusRunning).arg(Seconds(ResultSet->ElapsedMs())));
+}
+
+void TfmMain::UpdateRowLimitLabel() {
+  laRowLimit->setText(VnText(sOnlyFirstRows).arg(ResultSet->RowLimit()));
+  laRowLimit->setVisible(ResultSet->Capped());
+}
+
 void TfmMain::Clear() {
   Vantor->SetSQL(QString());
   mmSQL->clear();
-  ClientDataSet->Close();
+  if (ResultSet->Running())
+    ResultSet->Stop();
+  ResultSet->Close();
   SQLQuery->Close();
   if (m_currentPage == pgResult) {
     m_changingPage = true;
@@ -606,9 +746,17 @@ void TfmMain::RunAction(QWidget* parent, const std::function<void()>& action) {
   try {
     action();
   } catch (const std::exception& error) {
-    VnMessageBox(parent, QMessageBox::Critical, QApplication::applicationName(),
-                 QString::fromUtf8(error.what()), QMessageBox::Ok);
+    VnMessageBox(parent, QMessageBox::Critical, QApplication::applicationName(), ErrorText(error),
+                 QMessageBox::Ok);
   }
+}
+
+QString TfmMain::ErrorText(const std::exception& error) {
+  const auto* databaseError = dynamic_cast<const EDatabaseError*>(&error);
+  if (databaseError && databaseError->IsConnectionLost() &&
+      !IsConnectFailure(databaseError->ErrorCode()))
+    return VnText(sConnectionLost).arg(databaseError->Message());
+  return QString::fromUtf8(error.what());
 }
 
 } // namespace vantor
