@@ -1,6 +1,11 @@
 #include "dataaccess/result_dataset.h"
 
+#include "resources/vn_strings.h"
+
+#include "dataaccess/database_error.h"
 #include "dataaccess/statement_runner.h"
+
+#include <utility>
 
 namespace vantor {
 
@@ -10,7 +15,11 @@ TResultDataSet::TResultDataSet(QObject* parent)
           [this](const TFields& fields, const std::vector<QVariant>& values, bool atEnd) {
             PageArrived(fields, values, atEnd);
           });
-  connect(m_runner, &TStatementRunner::Failed, this, &TResultDataSet::Failed);
+  connect(m_runner, &TStatementRunner::Failed, this,
+          [this](const QString& message, int code, bool connectionLost, bool cancelled) {
+            m_discarding = false;
+            emit Failed(message, code, connectionLost, cancelled);
+          });
 }
 
 TResultDataSet::~TResultDataSet() {
@@ -20,6 +29,8 @@ TResultDataSet::~TResultDataSet() {
 }
 
 void TResultDataSet::Execute(const TStringList& params, const QString& sql) {
+  if (m_runner->Busy())
+    throw EDatabaseError(VnText(sFetchWhileBusy));
   Close();
   m_capped = false;
   m_opening = true;
@@ -29,6 +40,11 @@ void TResultDataSet::Execute(const TStringList& params, const QString& sql) {
 
 void TResultDataSet::Stop() {
   m_runner->Cancel();
+}
+
+void TResultDataSet::Discard() {
+  Close();
+  m_discarding = m_runner->Busy();
 }
 
 bool TResultDataSet::Running() const {
@@ -54,6 +70,12 @@ void TResultDataSet::FetchMore() {
 }
 
 void TResultDataSet::PageArrived(const TFields& fields, std::vector<QVariant> values, bool atEnd) {
+  if (std::exchange(m_discarding, false)) {
+    m_opening = false;
+    if (!atEnd)
+      m_runner->CloseResult();
+    return;
+  }
   const int fieldCount = fields.Count();
   const int have = m_opening ? 0 : RecordCount();
   const size_t room = static_cast<size_t>(m_rowLimit - have) * fieldCount;
@@ -87,6 +109,7 @@ void TResultDataSet::DoOpen() {
 }
 
 void TResultDataSet::DoClose() {
+  m_discarding = m_runner->Busy();
   if (m_runner->HasMore())
     m_runner->CloseResult();
   LoadRecords({}, {});

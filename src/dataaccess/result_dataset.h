@@ -24,10 +24,14 @@ public:
   explicit TResultDataSet(QObject* parent = nullptr);
   ~TResultDataSet() override;
 
-  // Closes the dataset and runs sql on the runner's own session, opened with params.
+  // Closes the dataset and runs sql on the runner's own session, opened with params. Raises
+  // EDatabaseError while a statement or a page is under way.
   void Execute(const TStringList& params, const QString& sql);
   // Stops the running statement on the server.
   void Stop();
+  // Closes the dataset, and drops the page under way when it comes (Close alone cannot while
+  // the first page is awaited: the dataset is not open yet).
+  void Discard();
 
   int RowLimit() const { return m_rowLimit; }
   // For the next Execute; at least 1.
@@ -69,7 +73,8 @@ private:
   int m_rowLimit = 100000;
   int m_pageSize = 1000;
   bool m_capped = false;
-  bool m_opening = false; // the next page is the first of a statement
+  bool m_opening = false;    // the next page is the first of a statement
+  bool m_discarding = false; // closed while a page was under way: that page is dropped
   TFields m_pendingFields;
   std::vector<QVariant> m_pendingValues;
   QElapsedTimer m_elapsed;

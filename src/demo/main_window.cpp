@@ -651,7 +651,7 @@ void TfmMain::Clear() {
   mmSQL->clear();
   if (ResultSet->Running())
     ResultSet->Stop();
-  ResultSet->Close();
+  ResultSet->Discard();
   SQLQuery->Close();
   if (m_currentPage == pgResult) {
     m_changingPage = true;

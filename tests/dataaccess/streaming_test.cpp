@@ -236,6 +236,24 @@ TEST_F(StreamingTest, AFailingStatementReportsTheServersTextAndCode) {
   EXPECT_FALSE(result.Active());
 }
 
+// Clearing the window while a statement runs must not bring its rows back when they come.
+TEST_F(StreamingTest, ADiscardedResultNeverOpens) {
+  TResultDataSet result;
+  int opened = 0;
+  QObject::connect(&result, &TResultDataSet::Opened, [&opened] { ++opened; });
+  result.Execute(Address.Params(), QStringLiteral("SELECT SLEEP(0.2) AS s"));
+  result.Discard();
+  ASSERT_TRUE(WaitFor([&] { return !result.Running(); }));
+  EXPECT_FALSE(result.Active());
+  EXPECT_EQ(opened, 0);
+
+  result.Execute(Address.Params(), QStringLiteral("SELECT 3"));
+  ASSERT_TRUE(WaitFor([&] { return !result.Running(); }));
+  ASSERT_TRUE(result.Active());
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(result.RecordValue(1, 0).toInt(), 3);
+}
+
 TEST_F(StreamingTest, StopEndsALongStatementOnTheServerAndTheSessionServesTheNext) {
   TResultDataSet result;
   bool cancelled = false;
