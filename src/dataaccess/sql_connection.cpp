@@ -96,7 +96,10 @@ void TSQLConnection::Connect() {
     m_database.close();
     throw EDatabaseError(VnText(sUnexpectedResultHandle).arg(QString::fromLatin1(handleType)));
   }
-  m_handle = *static_cast<MYSQL* const*>(handle.constData());
+  {
+    const std::lock_guard lock(m_handleMutex);
+    m_handle = *static_cast<MYSQL* const*>(handle.constData());
+  }
   m_sessionId = mysql_thread_id(m_handle);
   m_connected = true;
   if (m_afterConnect)
@@ -108,8 +111,11 @@ void TSQLConnection::Disconnect() {
   const std::vector<TSQLQuery*> queries = m_queries;
   for (TSQLQuery* query : queries)
     query->Close();
-  m_database.close();
-  m_handle = nullptr;
+  {
+    const std::lock_guard lock(m_handleMutex);
+    m_database.close();
+    m_handle = nullptr;
+  }
   m_sessionId = 0;
   m_connected = false;
   if (m_afterDisconnect)
@@ -180,6 +186,12 @@ void TSQLConnection::RaiseError(const EDatabaseError& error) {
   if (error.IsConnectionLost() && m_connected)
     Disconnect();
   throw error;
+}
+
+void TSQLConnection::Abort() {
+  const std::lock_guard lock(m_handleMutex);
+  if (m_handle)
+    mariadb_cancel(m_handle);
 }
 
 void TSQLConnection::CancelStatement(const TStringList& params, unsigned long sessionId) {

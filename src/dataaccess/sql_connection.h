@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 class QSqlError;
@@ -78,6 +79,10 @@ public:
   // Meant for another thread than the one waiting for the statement; raises EDatabaseError when
   // the second session cannot connect or the kill is refused.
   static void CancelStatement(const TStringList& params, unsigned long sessionId);
+  // Makes the read the session waits in, and every later one, fail at once (the client library
+  // shuts the socket down), for a statement whose server cannot be reached to stop it: the
+  // statement then ends as a lost connection. Safe from any thread.
+  void Abort();
 
 private:
   friend class TSQLQuery;
@@ -98,6 +103,7 @@ private:
   TStringList m_params;
   bool m_connected = false;
   st_mysql* m_handle = nullptr; // owned by m_database's driver
+  std::mutex m_handleMutex;     // Abort, from another thread, never meets a closing handle
   std::atomic<unsigned long> m_sessionId{0};
   TConnectionEvent m_afterConnect;
   TConnectionEvent m_afterDisconnect;

@@ -27,8 +27,10 @@ public:
       m_query.Close();
       if (!m_connection || m_connection->Params() != params) {
         m_query.SetSQLConnection(nullptr);
+        Publish(nullptr);
         m_connection = std::make_unique<TSQLConnection>();
         m_connection->SetParams(params);
+        Publish(m_connection.get());
       }
       m_connection->Open();
       m_runner->m_sessionId = m_connection->SessionId();
@@ -54,10 +56,16 @@ public:
   // Before the thread ends: the connection belongs to it.
   void Shutdown() {
     m_query.SetSQLConnection(nullptr);
+    Publish(nullptr);
     m_connection.reset();
   }
 
 private:
+  void Publish(TSQLConnection* connection) {
+    const std::lock_guard lock(m_runner->m_connectionMutex);
+    m_runner->m_connection = connection;
+  }
+
   void ReadPage(int rows) {
     if (!m_query.Active())
       throw EDatabaseError(VnText(sDataSetClosed));
@@ -119,13 +127,8 @@ TStatementRunner::TStatementRunner(QObject* parent)
 }
 
 TStatementRunner::~TStatementRunner() {
-  if (m_busy) {
-    try {
-      Cancel();
-    } catch (const EDatabaseError&) {
-      // The statement then runs to its end before the thread can stop.
-    }
-  }
+  if (m_busy)
+    Cancel();
   TStatementWorker* worker = m_worker;
   QMetaObject::invokeMethod(
       m_worker,
@@ -171,7 +174,13 @@ void TStatementRunner::Cancel() {
   if (!m_busy)
     return;
   m_cancelRequested = true;
-  TSQLConnection::CancelStatement(m_params, m_sessionId);
+  try {
+    TSQLConnection::CancelStatement(m_params, m_sessionId);
+  } catch (const EDatabaseError&) {
+    const std::lock_guard lock(m_connectionMutex);
+    if (m_connection)
+      m_connection->Abort();
+  }
 }
 
 void TStatementRunner::Delivered(const TFields& fields, const std::vector<QVariant>& values,

@@ -7,12 +7,14 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class QThread;
 
 namespace vantor {
 
+class TSQLConnection;
 class TStatementWorker;
 
 // Runs one statement at a time on a thread and a connection of its own, and hands its rows
@@ -42,8 +44,9 @@ public:
   // Drops the open result; rows left unread are stopped on the server.
   void CloseResult();
   // Stops the running statement from a second session (KILL QUERY); Failed then follows
-  // with cancelled set, unless the statement finished first. Raises EDatabaseError when the
-  // second session cannot connect.
+  // with cancelled set, unless the statement finished first. When the server cannot be
+  // reached for that, the runner's session is cut off instead (TSQLConnection::Abort) and
+  // Failed reports the connection lost.
   void Cancel();
 
   // A statement or a page is under way.
@@ -74,6 +77,8 @@ private:
   bool m_hasMore = false;
   std::atomic<bool> m_cancelRequested{false};
   std::atomic<unsigned long> m_sessionId{0}; // of the runner's session, 0 before it connects
+  std::mutex m_connectionMutex;
+  TSQLConnection* m_connection = nullptr; // the worker's, for Abort; guarded by the mutex
 };
 
 } // namespace vantor
