@@ -534,8 +534,12 @@ void TfmMain::PageChanged(int index) {
 
 void TfmMain::PagesChanging(bool& allowChange) {
   if (m_currentPage == pgBuilder) {
-    mmSQL->setPlainText(Vantor->GetSQL());
-    mmSQL->document()->setModified(false);
+    // Text still marked modified did not parse (Execute ran it anyway): the design holds only
+    // what was read before the error, and its statement must not replace the user's text.
+    if (!mmSQL->document()->isModified()) {
+      mmSQL->setPlainText(Vantor->GetSQL());
+      mmSQL->document()->setModified(false);
+    }
   } else if (m_currentPage == pgSQL && mmSQL->document()->isModified()) {
     try {
       Vantor->SetSQL(WithCrLf(mmSQL->toPlainText()));

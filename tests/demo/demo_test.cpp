@@ -472,6 +472,55 @@ private slots:
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("q.sql")});
   }
 
+  // Executing text that does not parse runs it and shows the rows; going to "Builder" and back
+  // must then bring back the user's text, not the statement of the half-read design.
+  void unparsedTextIsNeverReplacedByAPartialStatement() {
+    TWindowFixture f;
+    f.Connect();
+    const QString text = QStringLiteral("SELECT title\nFROM film AS f\nWHERE f.film_id < 3");
+    f.window.Pages->setCurrentIndex(TfmMain::pgSQL);
+    f.window.mmSQL->setPlainText(text);
+    f.window.mmSQL->document()->setModified(true);
+    f.window.Execute();
+    QTRY_VERIFY(!f.window.ResultSet->Running());
+    QCOMPARE(f.window.ResultSet->RecordCount(), 2);
+    QCOMPARE(f.messages,
+             QStringList{QStringLiteral("Invalid token 'AS' at position 11 of line 2.")});
+    f.window.Pages->setCurrentIndex(TfmMain::pgBuilder);
+    QCOMPARE(f.window.Pages->currentIndex(), int(TfmMain::pgBuilder));
+    f.window.Pages->setCurrentIndex(TfmMain::pgSQL);
+    QCOMPARE(f.window.mmSQL->toPlainText(), text);
+    // Leaving "SQL" parses it again, and the error keeps the user there.
+    f.window.Pages->setCurrentIndex(TfmMain::pgBuilder);
+    QCOMPARE(f.window.Pages->currentIndex(), int(TfmMain::pgSQL));
+    QCOMPARE(f.messages.size(), 2);
+  }
+
+  // A field probe that outlasts the read timeout loses the session: the work stays, and the
+  // message says the connection was lost.
+  void readTimeoutKeepsTheWork() {
+    TWindowFixture f;
+    f.window.SQLConnection->Params().SetValue(QStringLiteral("ReadTimeout"), QStringLiteral("1"));
+    f.Connect();
+    f.window.SQLConnection->ExecuteDirect(
+        QStringLiteral("CREATE DATABASE IF NOT EXISTS vantor_demo_test"));
+    // Materialised before the probe's WHERE 0 = 1 can spare it, so reading it sleeps.
+    f.window.SQLConnection->ExecuteDirect(
+        QStringLiteral("CREATE OR REPLACE ALGORITHM = TEMPTABLE VIEW vantor_demo_test.slow AS "
+                       "SELECT SLEEP(3) AS s"));
+    f.window.DropTable(QStringLiteral("actor"), 0, 0);
+    const QString design = f.window.Vantor->GetSQL();
+    TfmMain::RunAction(&f.window,
+                       [&f] { f.window.DropTable(QStringLiteral("vantor_demo_test.slow"), 0, 0); });
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY2(f.messages[0].startsWith(QStringLiteral("Lost connection to the server: ")) &&
+                 f.messages[0].contains(QStringLiteral("(error 2013)")),
+             qPrintable(f.messages[0]));
+    QVERIFY(!f.window.SQLConnection->Connected());
+    QCOMPARE(f.window.Vantor->TableList()->Count(), 1);
+    QCOMPARE(f.window.Vantor->GetSQL(), design);
+  }
+
   void fieldProbeQuotesAsAsked_data() {
     QTest::addColumn<QString>("table");
     QTest::addColumn<bool>("quote");
