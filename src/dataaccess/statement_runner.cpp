@@ -129,6 +129,13 @@ TStatementRunner::TStatementRunner(QObject* parent)
 TStatementRunner::~TStatementRunner() {
   if (m_busy)
     Cancel();
+  {
+    // The session goes anyway: cut off, nothing on it (a result's remaining rows, a server
+    // that stopped answering) can hold the thread up.
+    const std::lock_guard lock(m_connectionMutex);
+    if (m_connection)
+      m_connection->Abort();
+  }
   TStatementWorker* worker = m_worker;
   QMetaObject::invokeMethod(
       m_worker,

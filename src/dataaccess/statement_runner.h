@@ -33,7 +33,7 @@ class TStatementRunner : public QObject {
 
 public:
   explicit TStatementRunner(QObject* parent = nullptr);
-  // Stops a running statement and waits for the thread.
+  // Stops a running statement, cuts the session off and waits for the thread.
   ~TStatementRunner() override;
 
   // Closes the previous result, then runs sql and reads its first `rows` rows. Raises
