@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -49,7 +50,7 @@ Exit status:
        token: AS
        line: 1
        column: 17
-  2  the input cannot be read, or the command line is wrong.
+  2  the input cannot be read, the command line is wrong, or memory ran out.
 
 JSON of "model" (keys in this order):
   distinct        true or false
@@ -219,7 +220,7 @@ bool Write(const std::string& text) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   TOptions options;
   try {
     if (const int status = ParseCommandLine(argc, argv, options); status >= 0)
@@ -265,4 +266,15 @@ int main(int argc, char** argv) {
     return kExitInputError;
   }
   return kExitOk;
+}
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // A statement too large for the memory the process may have: refused like unreadable
+    // input, never aborted with a core dump. The message needs no allocation.
+    std::fputs("vantor-sql: out of memory\n", stderr);
+    return kExitInputError;
+  }
 }

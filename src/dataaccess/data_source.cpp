@@ -23,10 +23,17 @@ void TDataSource::SetDataSet(TDataSet* dataSet) {
 }
 
 void TDataSource::Notify(TDataEvent event) {
-  if (event == TDataEvent::DataSetChange)
+  switch (event) {
+  case TDataEvent::DataSetChange:
     emit DataSetChanged();
-  else
+    break;
+  case TDataEvent::RecordMove:
     emit RecordMoved();
+    break;
+  case TDataEvent::RecordsAppended:
+    emit RecordsAppended();
+    break;
+  }
 }
 
 void TDataSource::DataSetDestroyed() {

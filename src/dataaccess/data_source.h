@@ -23,6 +23,8 @@ signals:
   void DataSetChanged();
   // The cursor moved to another record.
   void RecordMoved();
+  // Records were added after the last one; the others stay as they were.
+  void RecordsAppended();
 
 private:
   friend class TDataSet;

@@ -59,7 +59,7 @@ private:
 };
 
 // What a dataset tells the data sources that show it.
-enum class TDataEvent { DataSetChange, RecordMove };
+enum class TDataEvent { DataSetChange, RecordMove, RecordsAppended };
 
 // A set of records with a field list and a cursor. Closed datasets have no cursor; the
 // operations that need one raise EDatabaseError. Records are numbered from 1 (RecNo), and
@@ -97,6 +97,10 @@ public:
   virtual void Last();
   // Brings the records up to date with their source; the base reopens the dataset.
   virtual void Refresh();
+  // A dataset that receives its records in pages tells whether another page can be asked
+  // for, and asks for it; the records follow, at once or later, with RecordsAppended.
+  virtual bool CanFetchMore() const { return false; }
+  virtual void FetchMore() {}
 
   // Of the current record; a null QVariant stands for SQL NULL.
   virtual QVariant FieldValue(int index) const = 0;

@@ -15,6 +15,8 @@ void TDataSetTableModel::SetDataSource(TDataSource* dataSource) {
   m_dataSource = dataSource;
   if (m_dataSource) {
     connect(m_dataSource, &TDataSource::DataSetChanged, this, &TDataSetTableModel::Reset);
+    connect(m_dataSource, &TDataSource::RecordsAppended, this,
+            &TDataSetTableModel::RecordsAppended);
     connect(m_dataSource, &QObject::destroyed, this, &TDataSetTableModel::Reset);
   }
   Reset();
@@ -22,7 +24,31 @@ void TDataSetTableModel::SetDataSource(TDataSource* dataSource) {
 
 void TDataSetTableModel::Reset() {
   beginResetModel();
+  const TDataSet* dataSet = Browsable();
+  m_rowCount = dataSet ? dataSet->RecordCount() : 0;
   endResetModel();
+}
+
+void TDataSetTableModel::RecordsAppended() {
+  const TDataSet* dataSet = Browsable();
+  const int count = dataSet ? dataSet->RecordCount() : 0;
+  if (count <= m_rowCount) {
+    Reset();
+    return;
+  }
+  beginInsertRows({}, m_rowCount, count - 1);
+  m_rowCount = count;
+  endInsertRows();
+}
+
+bool TDataSetTableModel::canFetchMore(const QModelIndex& parent) const {
+  const TDataSet* dataSet = Browsable();
+  return !parent.isValid() && dataSet && dataSet->CanFetchMore();
+}
+
+void TDataSetTableModel::fetchMore(const QModelIndex& parent) {
+  if (TDataSet* dataSet = Browsable(); dataSet && !parent.isValid())
+    dataSet->FetchMore();
 }
 
 TDataSet* TDataSetTableModel::Browsable() const {
@@ -31,8 +57,7 @@ TDataSet* TDataSetTableModel::Browsable() const {
 }
 
 int TDataSetTableModel::rowCount(const QModelIndex& parent) const {
-  const TDataSet* dataSet = Browsable();
-  return parent.isValid() || !dataSet ? 0 : dataSet->RecordCount();
+  return parent.isValid() || !Browsable() ? 0 : m_rowCount;
 }
 
 int TDataSetTableModel::columnCount(const QModelIndex& parent) const {
@@ -42,7 +67,7 @@ int TDataSetTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant TDataSetTableModel::data(const QModelIndex& index, int role) const {
   const TDataSet* dataSet = Browsable();
-  if (!dataSet || !index.isValid() || index.row() >= dataSet->RecordCount() ||
+  if (!dataSet || !index.isValid() || index.row() >= m_rowCount ||
       index.column() >= dataSet->Fields().Count())
     return {};
   switch (role) {

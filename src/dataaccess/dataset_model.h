@@ -25,6 +25,10 @@ public:
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
+  // A dataset that receives its records in pages gets the next page as a view scrolls to the
+  // end.
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
 
   // How a grid cell shows a value: "" for NULL, "(BLOB)" for binary data, ISO dates.
   static QString DisplayText(const QVariant& value);
@@ -32,8 +36,11 @@ public:
 private:
   TDataSet* Browsable() const;
   void Reset();
+  void RecordsAppended();
 
   QPointer<TDataSource> m_dataSource;
+  // The rows views know of: records appended since are announced before they are shown.
+  int m_rowCount = 0;
 };
 
 } // namespace vantor

@@ -110,6 +110,20 @@ void TMemoryDataSet::LoadRecords(TFields fields, std::vector<QVariant> values, i
   SetBofEof(m_current <= 0, count == 0);
 }
 
+void TMemoryDataSet::AppendRecords(std::vector<QVariant> values) {
+  if (values.empty())
+    return;
+  m_values.insert(m_values.end(), std::make_move_iterator(values.begin()),
+                  std::make_move_iterator(values.end()));
+  if (!Active())
+    return;
+  if (m_current < 0)
+    MoveTo(0, true, false);
+  else
+    SetBofEof(Bof(), false);
+  DataEvent(TDataEvent::RecordsAppended);
+}
+
 void TMemoryDataSet::CheckFieldIndex(int index) const {
   if (index < 0 || index >= Fields().Count())
     throw EDatabaseError(VnText(sFieldIndexOutOfRange).arg(index));

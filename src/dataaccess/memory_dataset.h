@@ -38,6 +38,9 @@ protected:
   // For datasets that fill the store from elsewhere: values hold the records one after the
   // other, fields.Count() values each. Keeps the cursor on `recNo` as far as the records go.
   void LoadRecords(TFields fields, std::vector<QVariant> values, int recNo = 1);
+  // Adds records after the last one (values as for LoadRecords) and tells the data sources
+  // once.
+  void AppendRecords(std::vector<QVariant> values);
 
 private:
   void CheckFieldIndex(int index) const;

@@ -4,10 +4,12 @@
 #include "dataaccess/database_error.h"
 #include "dataaccess/sql_query.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 #include <atomic>
+#include <mysql.h>
 
 namespace vantor {
 
@@ -88,6 +90,17 @@ void TSQLConnection::Connect() {
     m_database.close();
     throw EDatabaseError::FromSqlError(error);
   }
+  const QVariant handle = m_database.driver()->handle();
+  const QByteArray handleType = handle.metaType().name();
+  if (handleType != "MYSQL*" && handleType != "st_mysql*") {
+    m_database.close();
+    throw EDatabaseError(VnText(sUnexpectedResultHandle).arg(QString::fromLatin1(handleType)));
+  }
+  {
+    const std::lock_guard lock(m_handleMutex);
+    m_handle = *static_cast<MYSQL* const*>(handle.constData());
+  }
+  m_sessionId = mysql_thread_id(m_handle);
   m_connected = true;
   if (m_afterConnect)
     m_afterConnect(*this);
@@ -98,7 +111,12 @@ void TSQLConnection::Disconnect() {
   const std::vector<TSQLQuery*> queries = m_queries;
   for (TSQLQuery* query : queries)
     query->Close();
-  m_database.close();
+  {
+    const std::lock_guard lock(m_handleMutex);
+    m_database.close();
+    m_handle = nullptr;
+  }
+  m_sessionId = 0;
   m_connected = false;
   if (m_afterDisconnect)
     m_afterDisconnect(*this);
@@ -161,10 +179,34 @@ void TSQLConnection::DetachQuery(TSQLQuery* query) {
 }
 
 void TSQLConnection::RaiseError(const QSqlError& sqlError) {
-  EDatabaseError error = EDatabaseError::FromSqlError(sqlError);
+  RaiseError(EDatabaseError::FromSqlError(sqlError));
+}
+
+void TSQLConnection::RaiseError(const EDatabaseError& error) {
   if (error.IsConnectionLost() && m_connected)
     Disconnect();
   throw error;
+}
+
+void TSQLConnection::Abort() {
+  const std::lock_guard lock(m_handleMutex);
+  if (m_handle)
+    mariadb_cancel(m_handle);
+}
+
+void TSQLConnection::CancelStatement(const TStringList& params, unsigned long sessionId) {
+  if (sessionId == 0)
+    return;
+  TSQLConnection killer;
+  killer.SetParams(params);
+  killer.Open();
+  try {
+    killer.ExecuteDirect(QStringLiteral("KILL QUERY %1").arg(sessionId));
+  } catch (const EDatabaseError& error) {
+    // 1094: the session ended meanwhile, so nothing runs any more.
+    if (error.ErrorCode() != 1094)
+      throw;
+  }
 }
 
 } // namespace vantor

@@ -5,15 +5,19 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 class QSqlError;
+struct st_mysql;
 
 namespace vantor {
 
 class TSQLConnection;
 class TSQLQuery;
+class EDatabaseError;
 
 using TConnectionEvent = std::function<void(TSQLConnection& Sender)>;
 
@@ -67,21 +71,40 @@ public:
   // Runs a statement that returns no rows; returns the number of rows it affected.
   int ExecuteDirect(const QString& sql);
 
+  // The server's id of the session (CONNECTION_ID()); 0 while disconnected. Readable from any
+  // thread.
+  unsigned long SessionId() const { return m_sessionId.load(); }
+  // Stops the statement that session `sessionId` runs, from a session of its own opened with
+  // `params` (KILL QUERY): the statement ends with error 1317 and its session stays usable.
+  // Meant for another thread than the one waiting for the statement; raises EDatabaseError when
+  // the second session cannot connect or the kill is refused.
+  static void CancelStatement(const TStringList& params, unsigned long sessionId);
+  // Makes the read the session waits in, and every later one, fail at once (the client library
+  // shuts the socket down), for a statement whose server cannot be reached to stop it: the
+  // statement then ends as a lost connection. Safe from any thread.
+  void Abort();
+
 private:
   friend class TSQLQuery;
   void Connect();
   void Disconnect();
   QSqlDatabase Database() const { return m_database; }
+  // The client library's session, for reading a result row by row; nullptr while disconnected.
+  st_mysql* Handle() const { return m_handle; }
   void AttachQuery(TSQLQuery* query);
   void DetachQuery(TSQLQuery* query);
   // Raises the error; a lost session closes the connection first.
   [[noreturn]] void RaiseError(const QSqlError& error);
+  [[noreturn]] void RaiseError(const EDatabaseError& error);
   QString ConnectOptions() const;
 
   QString m_connectionName;
   QSqlDatabase m_database;
   TStringList m_params;
   bool m_connected = false;
+  st_mysql* m_handle = nullptr; // owned by m_database's driver
+  std::mutex m_handleMutex;     // Abort, from another thread, never meets a closing handle
+  std::atomic<unsigned long> m_sessionId{0};
   TConnectionEvent m_afterConnect;
   TConnectionEvent m_afterDisconnect;
   std::vector<TSQLQuery*> m_queries; // not owned; closed when the connection closes

@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <mysql.h>
+#include <utility>
 
 namespace vantor {
 
@@ -55,8 +56,26 @@ int TSQLQuery::ExecSQL() {
   return query.numRowsAffected();
 }
 
+void TSQLQuery::SetStreaming(bool streaming) {
+  Close();
+  m_streaming = streaming;
+}
+
+namespace {
+
+EDatabaseError ClientError(MYSQL* mysql) {
+  return EDatabaseError(QString::fromUtf8(mysql_error(mysql)),
+                        static_cast<int>(mysql_errno(mysql)));
+}
+
+} // namespace
+
 void TSQLQuery::DoOpen() {
   TSQLConnection& connection = CheckConnection();
+  if (m_streaming) {
+    OpenStreamed(connection);
+    return;
+  }
   auto query = std::make_unique<QSqlQuery>(connection.Database());
   query->setForwardOnly(true);
   if (!query->exec(m_sql)) {
@@ -77,7 +96,33 @@ void TSQLQuery::DoOpen() {
   MYSQL_RES* result = *static_cast<MYSQL_RES* const*>(handle.constData());
   if (!result)
     throw EDatabaseError(VnText(sNoResultSet));
+  m_query = std::move(query);
+  ReadFields(result);
+}
 
+void TSQLQuery::OpenStreamed(TSQLConnection& connection) {
+  MYSQL* mysql = connection.Handle();
+  const QByteArray sql = m_sql.toUtf8();
+  if (mysql_real_query(mysql, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
+    connection.RaiseError(ClientError(mysql));
+  MYSQL_RES* result = mysql_use_result(mysql);
+  if (!result) {
+    if (mysql_errno(mysql) != 0)
+      connection.RaiseError(ClientError(mysql));
+    throw EDatabaseError(VnText(sNoResultSet));
+  }
+  m_streamedToEnd = false;
+  try {
+    ReadFields(result);
+  } catch (...) {
+    // The statement ended in an error before its first row: nothing is left to stop.
+    m_streamedToEnd = true;
+    DoClose();
+    throw;
+  }
+}
+
+void TSQLQuery::ReadFields(MYSQL_RES* result) {
   TFields fields;
   const unsigned count = mysql_num_fields(result);
   m_valueKinds.clear();
@@ -92,7 +137,6 @@ void TSQLQuery::DoOpen() {
     m_valueKinds.push_back(ValueKindOf(column));
   }
   SetFields(std::move(fields));
-  m_query = std::move(query);
   m_result = result;
   m_recNo = 0;
   FetchRow();
@@ -100,6 +144,8 @@ void TSQLQuery::DoOpen() {
 }
 
 void TSQLQuery::DoClose() {
+  if (m_streaming && m_result)
+    CloseStreamed();
   m_row = nullptr;
   m_lengths = nullptr;
   m_result = nullptr;
@@ -109,17 +155,43 @@ void TSQLQuery::DoClose() {
   SetFields({});
 }
 
+void TSQLQuery::CloseStreamed() {
+  MYSQL_RES* result = std::exchange(m_result, nullptr);
+  if (!m_streamedToEnd && m_connection && m_connection->Connected()) {
+    // Freeing the result reads every row left; stopped on the server, only the rows already
+    // under way are left to read.
+    try {
+      TSQLConnection::CancelStatement(m_connection->Params(), m_connection->SessionId());
+    } catch (const EDatabaseError&) {
+      // Then the remaining rows are read and dropped: slower, but the session stays in step.
+    }
+  }
+  mysql_free_result(result);
+}
+
 void TSQLQuery::FetchRow() {
   m_row = mysql_fetch_row(m_result);
   if (m_row) {
     m_lengths = mysql_fetch_lengths(m_result);
     ++m_recNo;
+    return;
+  }
+  if (!m_streaming)
+    return;
+  // A streamed result ends at its last row or at the server's error: a killed statement, a
+  // lost connection.
+  m_streamedToEnd = true;
+  MYSQL* mysql = m_connection->Handle();
+  if (mysql && mysql_errno(mysql) != 0) {
+    const EDatabaseError error = ClientError(mysql);
+    Close();
+    m_connection->RaiseError(error);
   }
 }
 
 int TSQLQuery::RecordCount() const {
   CheckActive();
-  return static_cast<int>(mysql_num_rows(m_result));
+  return m_streaming ? m_recNo : static_cast<int>(mysql_num_rows(m_result));
 }
 
 int TSQLQuery::RecNo() const {

@@ -36,6 +36,15 @@ public:
   // Runs SQL as a statement that returns no rows; returns the number of rows it affected.
   int ExecSQL();
 
+  // A streaming query reads its rows from the server one by one as Next asks for them (the
+  // client library's mysql_use_result) instead of holding the whole result in client memory,
+  // so memory stays bounded by one row whatever the size of the result. RecordCount then
+  // counts the rows read so far, Next raises when the server fails mid-result, and the
+  // connection serves no other statement until the last row was read or the query closed;
+  // closing before the last row stops the statement on the server. Closes the query.
+  bool Streaming() const { return m_streaming; }
+  void SetStreaming(bool streaming);
+
   bool IsUnidirectional() const override { return true; }
   int RecordCount() const override;
   int RecNo() const override;
@@ -54,11 +63,16 @@ private:
   void ConnectionDestroyed();
   TSQLConnection& CheckConnection();
   void FetchRow();
+  void OpenStreamed(TSQLConnection& connection);
+  void ReadFields(st_mysql_res* result);
+  void CloseStreamed();
 
   TSQLConnection* m_connection = nullptr; // not owned
   QString m_sql;
   std::unique_ptr<QSqlQuery> m_query;
-  st_mysql_res* m_result = nullptr; // owned by m_query
+  bool m_streaming = false;
+  bool m_streamedToEnd = false;
+  st_mysql_res* m_result = nullptr; // owned by m_query, or by us when streaming
   char** m_row = nullptr;           // the current row inside m_result
   unsigned long* m_lengths = nullptr;
   int m_recNo = 0;

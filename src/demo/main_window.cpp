@@ -2,9 +2,9 @@
 
 #include "core/errors.h"
 #include "core/select_parser.h"
-#include "dataaccess/client_dataset.h"
 #include "dataaccess/data_source.h"
-#include "dataaccess/dataset_provider.h"
+#include "dataaccess/database_error.h"
+#include "dataaccess/result_dataset.h"
 #include "dataaccess/sql_connection.h"
 #include "dataaccess/sql_query.h"
 #include "demo/connect_dialog.h"
@@ -15,6 +15,7 @@
 #include "gui/data_grid.h"
 #include "gui/data_navigator.h"
 #include "gui/vn_message_box.h"
+#include "resources/vn_strings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,11 +29,14 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSaveFile>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -58,6 +62,19 @@ public:
   TWaitCursor(const TWaitCursor&) = delete;
   TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
+
+// A statement runs until it ends or the user stops it: the execution session waits a day for
+// an answer rather than the probe session's minute.
+const QString kExecutionReadTimeout = QStringLiteral("86400");
+
+// Could not reach the server at all (socket, TCP): a failed connect, not a lost connection.
+bool IsConnectFailure(int code) {
+  return code == 2002 || code == 2003;
+}
+
+QString Seconds(qint64 ms) {
+  return QString::number(static_cast<double>(ms) / 1000.0, 'f', 1);
+}
 
 // The editor holds lines; the statement has CR LF line breaks, as the parser and files
 // expect them.
@@ -86,16 +103,29 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent) {
   SQLConnection->SetAfterDisconnect([this](TSQLConnection&) { AfterDisconnect(); });
   SQLQuery = std::make_unique<TSQLQuery>();
   SQLQuery->SetSQLConnection(SQLConnection.get());
-  DataSetProvider = std::make_unique<TDataSetProvider>();
-  DataSetProvider->SetDataSet(SQLQuery.get());
-  ClientDataSet = std::make_unique<TClientDataSet>();
-  ClientDataSet->SetProvider(DataSetProvider.get());
+  ResultSet = std::make_unique<TResultDataSet>();
+  ResultSet->SetRowLimit(kMaxResultRows);
+  connect(ResultSet.get(), &TResultDataSet::Opened, this, &TfmMain::StatementOpened);
+  connect(ResultSet.get(), &TResultDataSet::PageLoaded, this, &TfmMain::UpdateRowLimitLabel);
+  connect(ResultSet.get(), &TResultDataSet::Failed, this,
+          [this](const QString& message, int code, bool connectionLost, bool cancelled) {
+            StatementFailed(message, connectionLost && !IsConnectFailure(code), cancelled);
+          });
   DataSource = new TDataSource(this);
-  DataSource->SetDataSet(ClientDataSet.get());
+  DataSource->SetDataSet(ResultSet.get());
+  m_runTimer = new QTimer(this);
+  m_runTimer->setInterval(100);
+  connect(m_runTimer, &QTimer::timeout, this, &TfmMain::ShowRunningTime);
 
   CreatePages();
   CreateActions();
-  statusBar();
+  laConnection = new QLabel(statusBar());
+  laConnection->setObjectName(QStringLiteral("laConnection"));
+  laStatement = new QLabel(statusBar());
+  laStatement->setObjectName(QStringLiteral("laStatement"));
+  statusBar()->addPermanentWidget(laStatement, 1);
+  statusBar()->addPermanentWidget(laConnection);
+  UpdateConnectionStatus();
 
   // Hidden until the first execution.
   Pages->setTabVisible(pgResult, false);
@@ -112,6 +142,10 @@ TfmMain::~TfmMain() {
   // The designer goes before the data it was shown.
   delete Vantor;
   Vantor = nullptr;
+  // A running statement is stopped before its thread is waited for.
+  if (ResultSet && ResultSet->Running())
+    RunAction(this, [this] { ResultSet->Stop(); });
+  ResultSet.reset();
   if (SQLConnection)
     SQLConnection->SetAfterDisconnect(nullptr);
 }
@@ -177,12 +211,21 @@ void TfmMain::CreatePages() {
   DBNavigator->SetDataSource(DataSource);
   DBGrid = new TDBGrid(resultPage);
   DBGrid->SetDataSource(DataSource);
-  laRowLimit = new QLabel(tr("Only the first %L1 rows are shown.").arg(kMaxResultRows), resultPage);
+  laRowLimit = new QLabel(resultPage);
   laRowLimit->setObjectName(QStringLiteral("laRowLimit"));
   laRowLimit->setVisible(false);
+  sbRowLimit = new QSpinBox(resultPage);
+  sbRowLimit->setObjectName(QStringLiteral("sbRowLimit"));
+  sbRowLimit->setRange(1, 100000000);
+  sbRowLimit->setGroupSeparatorShown(true);
+  sbRowLimit->setValue(kMaxResultRows);
+  auto* rowLimitCaption = new QLabel(VnText(sRowLimit), resultPage);
+  rowLimitCaption->setBuddy(sbRowLimit);
   auto* resultBar = new QHBoxLayout;
   resultBar->addWidget(DBNavigator);
   resultBar->addWidget(laRowLimit, 1);
+  resultBar->addWidget(rowLimitCaption);
+  resultBar->addWidget(sbRowLimit);
   resultLayout->addLayout(resultBar);
   resultLayout->addWidget(DBGrid);
   Pages->addTab(resultPage, tr("Result"));
@@ -219,6 +262,11 @@ void TfmMain::CreateActions() {
                               style->standardIcon(QStyle::SP_MediaPlay), [this] { Execute(); });
   QAction* tbClear = action(tr("Clear"), tr("Clear Query"),
                             style->standardIcon(QStyle::SP_DialogResetButton), [this] { Clear(); });
+  tbStop = action(VnText(sStop), VnText(sStopHint), style->standardIcon(QStyle::SP_MediaStop),
+                  [this] { Stop(); });
+  tbStop->setObjectName(QStringLiteral("tbStop"));
+  tbStop->setShortcut(QKeySequence(Qt::Key_Escape));
+  tbStop->setEnabled(false);
   tbConnect->setObjectName(QStringLiteral("tbConnect"));
   tbDisconnect->setObjectName(QStringLiteral("tbDisconnect"));
   tbLoad->setObjectName(QStringLiteral("tbLoad"));
@@ -237,6 +285,7 @@ void TfmMain::CreateActions() {
   toolBar->addAction(tbSave);
   toolBar->addSeparator();
   toolBar->addAction(tbExecute);
+  toolBar->addAction(tbStop);
   toolBar->addSeparator();
   toolBar->addAction(tbClear);
 
@@ -260,6 +309,7 @@ void TfmMain::CreateActions() {
 
   QMenu* query = menuBar()->addMenu(tr("&Query"));
   entry(query, tr("&Execute"), QKeySequence(Qt::Key_F9), [this] { Execute(); });
+  query->addAction(tbStop);
   query->addSeparator();
   entry(query, tr("&Clear"), {}, [this] { Clear(); });
 
@@ -321,28 +371,58 @@ void TfmMain::Connect() {
 }
 
 void TfmMain::Disconnect() {
+  if (ResultSet->Running())
+    ResultSet->Stop();
+  m_userDisconnect = true;
+  struct TReset {
+    bool& flag;
+    ~TReset() { flag = false; }
+  } reset{m_userDisconnect};
   SQLConnection->SetConnected(false);
 }
 
+// Neither connecting nor disconnecting, asked for or not, touches the design, the text or the
+// rows shown: they are the user's work.
 void TfmMain::AfterConnect() {
-  // The server stops a result one row past the limit, which tells that rows were left out.
-  SQLConnection->ExecuteDirect(
-      QStringLiteral("SET SESSION sql_select_limit = %1").arg(kMaxResultRows + 1));
   SQLQuery->Close();
   FillTableList();
   UpdateCaption();
-  Clear();
+  UpdateConnectionStatus();
+  ShowTablesWithoutWindow();
 }
 
 void TfmMain::AfterDisconnect() {
   lvTables->clear();
-  SQLConnection->Params().SetValue(QStringLiteral("Database"), QString());
-  Clear();
+  // A lost connection keeps the database, so that the connection dialog offers it again.
+  if (m_userDisconnect)
+    SQLConnection->Params().SetValue(QStringLiteral("Database"), QString());
   UpdateCaption();
+  UpdateConnectionStatus();
+}
+
+void TfmMain::UpdateConnectionStatus() {
+  laConnection->setText(
+      SQLConnection->Connected()
+          ? VnText(sStatusConnected).arg(SQLConnection->Params().Value(QStringLiteral("Database")))
+          : VnText(sStatusDisconnected));
+}
+
+void TfmMain::ShowTablesWithoutWindow() {
+  const TVnTableDefs& defs = Vantor->Parser()->TableDefs();
+  int named = 0;
+  for (int i = 0; i < defs.Count(); ++i)
+    if (!defs.Items(i)->Name().empty())
+      ++named;
+  if (named > Vantor->TableList()->Count())
+    Vantor->SetSQL(Vantor->GetSQL());
 }
 
 void TfmMain::closeEvent(QCloseEvent* event) {
-  RunAction(this, [this] { SQLConnection->SetConnected(false); });
+  RunAction(this, [this] {
+    if (ResultSet->Running())
+      ResultSet->Stop();
+    SQLConnection->SetConnected(false);
+  });
   event->accept();
 }
 
@@ -388,6 +468,13 @@ void TfmMain::DropTable(const QString& tableName, int x, int y) {
 }
 
 void TfmMain::GetTableFields(const QString& nameOfTable, TDataSet*& dataSet, TParams*& params) {
+  params = nullptr;
+  // Never connect unasked with whatever parameters are stored: without a connection the
+  // tables stay in the design without windows until the user connects.
+  if (!SQLConnection->Connected()) {
+    dataSet = nullptr;
+    return;
+  }
   TWaitCursor wait;
   SQLQuery->Close();
   SQLQuery->SetSQL(FieldProbe(nameOfTable));
@@ -447,16 +534,20 @@ void TfmMain::PageChanged(int index) {
 
 void TfmMain::PagesChanging(bool& allowChange) {
   if (m_currentPage == pgBuilder) {
-    mmSQL->setPlainText(Vantor->GetSQL());
-    mmSQL->document()->setModified(false);
+    // Text still marked modified did not parse (Execute ran it anyway): the design holds only
+    // what was read before the error, and its statement must not replace the user's text.
+    if (!mmSQL->document()->isModified()) {
+      mmSQL->setPlainText(Vantor->GetSQL());
+      mmSQL->document()->setModified(false);
+    }
   } else if (m_currentPage == pgSQL && mmSQL->document()->isModified()) {
     try {
       Vantor->SetSQL(WithCrLf(mmSQL->toPlainText()));
       allowChange = Vantor->Parser()->Valid();
     } catch (const std::exception& error) {
-      // An error the parser raised itself (an unterminated string): shown, and the user stays.
-      VnMessageBox(this, QMessageBox::Critical, windowTitle(), QString::fromStdString(error.what()),
-                   QMessageBox::Ok);
+      // An error the parser raised itself (an unterminated string), or a field probe that
+      // failed: shown, and the user stays.
+      VnMessageBox(this, QMessageBox::Critical, windowTitle(), ErrorText(error), QMessageBox::Ok);
       allowChange = false;
     }
     mmSQL->document()->setModified(!allowChange);
@@ -486,6 +577,8 @@ void TfmMain::ParserError(TVnSelectParser* sender, const std::string& errorMsg,
 // Execute, clear, load, save
 
 void TfmMain::Execute() {
+  if (ResultSet->Running())
+    throw std::runtime_error(VnText(sStatementRunning).toStdString());
   QString text;
   if (m_currentPage == pgBuilder)
     text = Vantor->GetSQL();
@@ -493,10 +586,17 @@ void TfmMain::Execute() {
     text = WithCrLf(mmSQL->toPlainText());
   else
     return;
-  ClientDataSet->Close();
-  SQLQuery->SetSQL(text);
-  ClientDataSet->Open();
-  laRowLimit->setVisible(ClientDataSet->RecordCount() > kMaxResultRows);
+  // After a lost connection (or before the first) the user says where to, then it runs.
+  if (!SQLConnection->Connected() && !ShowConnectDialog(SQLConnection.get(), this))
+    return;
+  TStringList params = SQLConnection->Params();
+  params.SetValue(QStringLiteral("ReadTimeout"), kExecutionReadTimeout);
+  ResultSet->SetRowLimit(sbRowLimit->value());
+  ResultSet->Execute(params, text);
+  laRowLimit->setVisible(false);
+  tbStop->setEnabled(true);
+  m_runTimer->start();
+  ShowRunningTime();
   Pages->setTabVisible(pgResult, true);
   bool allowChange = true;
   PagesChanging(allowChange);
@@ -506,10 +606,56 @@ void TfmMain::Execute() {
   m_currentPage = pgResult;
 }
 
+void TfmMain::Stop() {
+  if (ResultSet->Running())
+    ResultSet->Stop();
+}
+
+void TfmMain::StatementOpened() {
+  StatementEnded();
+  laStatement->setText(
+      VnText(sStatusRows).arg(ResultSet->RecordCount()).arg(Seconds(ResultSet->ElapsedMs())));
+  UpdateRowLimitLabel();
+}
+
+void TfmMain::StatementFailed(const QString& message, bool connectionLost, bool cancelled) {
+  StatementEnded();
+  if (cancelled) {
+    laStatement->setText(VnText(sStatusStopped).arg(Seconds(ResultSet->ElapsedMs())));
+    return;
+  }
+  laStatement->clear();
+  if (connectionLost) {
+    // The probe session shares the server's fate: the next Execute asks where to connect.
+    if (SQLConnection->Connected())
+      SQLConnection->SetConnected(false);
+    VnMessageBox(this, QMessageBox::Critical, windowTitle(), VnText(sConnectionLost).arg(message),
+                 QMessageBox::Ok);
+    return;
+  }
+  VnMessageBox(this, QMessageBox::Critical, windowTitle(), message, QMessageBox::Ok);
+}
+
+void TfmMain::StatementEnded() {
+  m_runTimer->stop();
+  tbStop->setEnabled(false);
+}
+
+void TfmMain::ShowRunningTime() {
+  laStatement->setText(VnText(sStatusRunning).arg(Seconds(ResultSet->ElapsedMs())));
+}
+
+void TfmMain::UpdateRowLimitLabel() {
+  laRowLimit->setText(VnText(sOnlyFirstRows).arg(ResultSet->RowLimit()));
+  laRowLimit->setVisible(ResultSet->Capped());
+}
+
 void TfmMain::Clear() {
   Vantor->SetSQL(QString());
   mmSQL->clear();
-  ClientDataSet->Close();
+  if (ResultSet->Running())
+    ResultSet->Stop();
+  ResultSet->Discard();
   SQLQuery->Close();
   if (m_currentPage == pgResult) {
     m_changingPage = true;
@@ -532,7 +678,9 @@ void TfmMain::LoadFromFile(const QString& fileName) {
   if (bytes.contains('\0'))
     throw std::runtime_error(tr("%1 is not a text file.").arg(fileName).toStdString());
   QString text = QString::fromUtf8(bytes);
-  text.remove(QLatin1Char('\r'));
+  // CR LF, LF and a lone CR all end a line.
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   // Colouring follows the text only while it is small enough to colour at once.
   m_highlighter->setDocument(nullptr);
   mmSQL->setPlainText(text);
@@ -542,14 +690,27 @@ void TfmMain::LoadFromFile(const QString& fileName) {
 }
 
 void TfmMain::SaveToFile(const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw std::runtime_error(
-        tr("Cannot write %1: %2").arg(fileName, file.errorString()).toStdString());
+  // Written beside the file and renamed over it: a save that fails part-way (a full disk, a
+  // size limit) leaves the old file whole.
+  QSaveFile file(fileName);
+  const auto fail = [&file, &fileName] {
+    const QString cause = file.errorString();
+    file.cancelWriting();
+    throw std::runtime_error(VnText(sCannotSave).arg(fileName, cause).toStdString());
+  };
+  // Unbuffered, and written until done or refused: a short write sets no error, and only the
+  // refused write after it names the cause ("File too large", "No space left on device").
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    fail();
   const QByteArray bytes = WithCrLf(mmSQL->toPlainText()).toUtf8();
-  if (file.write(bytes) != bytes.size() || !file.flush())
-    throw std::runtime_error(
-        tr("Cannot write %1: %2").arg(fileName, file.errorString()).toStdString());
+  for (qint64 written = 0; written < bytes.size();) {
+    const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
+    if (count <= 0)
+      fail();
+    written += count;
+  }
+  if (!file.commit())
+    throw std::runtime_error(VnText(sCannotSave).arg(fileName, file.errorString()).toStdString());
 }
 
 void TfmMain::LoadWithDialog() {
@@ -589,9 +750,17 @@ void TfmMain::RunAction(QWidget* parent, const std::function<void()>& action) {
   try {
     action();
   } catch (const std::exception& error) {
-    VnMessageBox(parent, QMessageBox::Critical, QApplication::applicationName(),
-                 QString::fromUtf8(error.what()), QMessageBox::Ok);
+    VnMessageBox(parent, QMessageBox::Critical, QApplication::applicationName(), ErrorText(error),
+                 QMessageBox::Ok);
   }
+}
+
+QString TfmMain::ErrorText(const std::exception& error) {
+  const auto* databaseError = dynamic_cast<const EDatabaseError*>(&error);
+  if (databaseError && databaseError->IsConnectionLost() &&
+      !IsConnectFailure(databaseError->ErrorCode()))
+    return VnText(sConnectionLost).arg(databaseError->Message());
+  return QString::fromUtf8(error.what());
 }
 
 } // namespace vantor

@@ -8,19 +8,20 @@
 class QAction;
 class QLabel;
 class QPlainTextEdit;
+class QSpinBox;
 class QTabWidget;
+class QTimer;
 class QTreeWidget;
 
 namespace vantor {
 
-class TClientDataSet;
 class TDataSet;
-class TDataSetProvider;
 class TDataSource;
 class TDBGrid;
 class TDBNavigator;
 class TMySQLVantor;
 class TParams;
+class TResultDataSet;
 class TSQLConnection;
 class TSQLQuery;
 class TSqlHighlighter;
@@ -40,7 +41,11 @@ public:
   // The actions of the tool bar and the menus (each runs its handler through RunAction).
   void Connect();
   void Disconnect();
+  // Runs the statement in the background (connecting first, through the connection dialog,
+  // when not connected); the rows follow on the "Result" page.
   void Execute();
+  // Stops the running statement on the server.
+  void Stop();
   void Clear();
   void LoadFromFile(const QString& fileName);
   void SaveToFile(const QString& fileName);
@@ -58,6 +63,9 @@ public:
 
   // Runs a user action; an error it raises is shown in the standard error message box.
   static void RunAction(QWidget* parent, const std::function<void()>& action);
+  // What the message box says for an error; a lost connection says so and that the work is
+  // kept.
+  static QString ErrorText(const std::exception& error);
 
   // The parts, as their names say.
   TMySQLVantor* Vantor = nullptr;
@@ -66,16 +74,21 @@ public:
   QPlainTextEdit* mmSQL = nullptr;
   QLabel* laCaret = nullptr;
   QLabel* laRowLimit = nullptr;
-  // Results stop at this many rows: one click on Execute must not pull a cross join of
-  // millions of rows into memory.
+  // Results stop at this many rows unless the user sets another limit in sbRowLimit: one
+  // click on Execute must not pull a cross join of millions of rows into memory.
   static constexpr int kMaxResultRows = 100000;
+  QSpinBox* sbRowLimit = nullptr;
+  QAction* tbStop = nullptr;
+  // The status bar: the connection, and the running time or the outcome of the statement.
+  QLabel* laConnection = nullptr;
+  QLabel* laStatement = nullptr;
   TDBNavigator* DBNavigator = nullptr;
   TDBGrid* DBGrid = nullptr;
   QAction* miQuoteIdents = nullptr;
   std::unique_ptr<TSQLConnection> SQLConnection;
+  // Field probes run on SQLConnection; statements on the result's own session and thread.
   std::unique_ptr<TSQLQuery> SQLQuery;
-  std::unique_ptr<TDataSetProvider> DataSetProvider;
-  std::unique_ptr<TClientDataSet> ClientDataSet;
+  std::unique_ptr<TResultDataSet> ResultSet;
   TDataSource* DataSource = nullptr;
 
 protected:
@@ -87,6 +100,14 @@ private:
   void CreatePages();
   void AfterConnect();
   void AfterDisconnect();
+  void UpdateConnectionStatus();
+  // Gives the tables of a design made while disconnected their windows.
+  void ShowTablesWithoutWindow();
+  void StatementOpened();
+  void StatementFailed(const QString& message, bool connectionLost, bool cancelled);
+  void StatementEnded();
+  void ShowRunningTime();
+  void UpdateRowLimitLabel();
   // Run before the active page changes from the current one; allowChange may be refused.
   void PagesChanging(bool& allowChange);
   void PageChanged(int index);
@@ -102,6 +123,8 @@ private:
   TSqlHighlighter* m_highlighter = nullptr;
   int m_currentPage = pgBuilder;
   bool m_changingPage = false;
+  bool m_userDisconnect = false; // the disconnect under way was asked for by the user
+  QTimer* m_runTimer = nullptr;
 };
 
 } // namespace vantor

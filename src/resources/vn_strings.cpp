@@ -84,6 +84,22 @@ constexpr const char* kTexts[] = {
     QT_TRANSLATE_NOOP("Vantor", "The query has no SQL statement"),
     QT_TRANSLATE_NOOP("Vantor", "The statement returned no result set"),
     QT_TRANSLATE_NOOP("Vantor", "Unexpected result handle from the Qt SQL driver: %1"),
+    QT_TRANSLATE_NOOP("Vantor", "The connection is still busy with another statement"),
+    QT_TRANSLATE_NOOP("Vantor", "The statement was stopped"),
+    QT_TRANSLATE_NOOP("Vantor", "Lost connection to the server: %1\n\nThe design and the text are "
+                                "kept; Execute connects again."),
+    QT_TRANSLATE_NOOP("Vantor", "Disconnected"),
+    QT_TRANSLATE_NOOP("Vantor", "Connected to %1"),
+    QT_TRANSLATE_NOOP("Vantor", "Running for %1 s (Esc stops)"),
+    QT_TRANSLATE_NOOP("Vantor", "%L1 rows in %2 s"),
+    QT_TRANSLATE_NOOP("Vantor", "Stopped after %1 s"),
+    QT_TRANSLATE_NOOP("Vantor", "A statement is still running: stop it (Esc) before executing "
+                                "another."),
+    QT_TRANSLATE_NOOP("Vantor", "Only the first %L1 rows are shown."),
+    QT_TRANSLATE_NOOP("Vantor", "Row limit:"),
+    QT_TRANSLATE_NOOP("Vantor", "Stop"),
+    QT_TRANSLATE_NOOP("Vantor", "Stop The Running Statement"),
+    QT_TRANSLATE_NOOP("Vantor", "Cannot save %1: %2"),
 };
 // One text for every identifier, in the order of TVnTextId.
 static_assert(std::size(kTexts) == sTextCount);

@@ -87,6 +87,21 @@ enum TVnTextId : int {
   sQueryWithoutSQL,
   sNoResultSet,
   sUnexpectedResultHandle,
+  sFetchWhileBusy,
+  sStatementStopped,
+  // Demo application.
+  sConnectionLost,
+  sStatusDisconnected,
+  sStatusConnected,
+  sStatusRunning,
+  sStatusRows,
+  sStatusStopped,
+  sStatementRunning,
+  sOnlyFirstRows,
+  sRowLimit,
+  sStop,
+  sStopHint,
+  sCannotSave,
   sTextCount
 };
 

@@ -5,11 +5,18 @@
 #include "dataaccess/client_dataset.h"
 #include "dataaccess/database_error.h"
 #include "dataaccess/dataset_provider.h"
+#include "dataaccess/result_dataset.h"
 #include "dataaccess/sql_query.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QThread>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -42,6 +49,26 @@ public:
                                   QRegularExpression::MultilineOption);
     return line.match(env).captured(1);
   }
+};
+
+bool WaitFor(const std::function<bool()>& done, int ms) {
+  QDeadlineTimer deadline(ms);
+  while (!done()) {
+    if (deadline.hasExpired())
+      return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(2);
+  }
+  return true;
+}
+
+// What the background result reported last.
+struct TFailure {
+  bool Failed = false;
+  QString Message;
+  int Code = 0;
+  bool ConnectionLost = false;
+  bool Cancelled = false;
 };
 
 class ServerFaultTest : public ::testing::Test {
@@ -126,6 +153,80 @@ TEST_F(ServerFaultTest, AQueryOnALostSessionRaisesAndTheNextOpenReconnects) {
   EXPECT_EQ(Disconnects, 1);
   query.Open();
   EXPECT_EQ(query.FieldValue(0).toInt(), 42);
+}
+
+class ResultFaultTest : public ServerFaultTest {
+protected:
+  void SetUp() override {
+    ServerFaultTest::SetUp();
+    QObject::connect(&Result, &TResultDataSet::Failed,
+                     [this](const QString& message, int code, bool lost, bool cancelled) {
+                       Failure = {true, message, code, lost, cancelled};
+                     });
+  }
+
+  // Runs a statement that sleeps until the server shows it running.
+  void StartLongStatement() {
+    Connection.SetConnected(true);
+    Result.Execute(Connection.Params(), QStringLiteral("SELECT SLEEP(30)"));
+    ASSERT_TRUE(WaitFor(
+        [this] {
+          TSQLQuery query;
+          query.SetSQLConnection(&Connection);
+          query.SetSQL(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST "
+                                      "WHERE INFO = 'SELECT SLEEP(30)'"));
+          query.Open();
+          return query.FieldValue(0).toInt() == 1;
+        },
+        10000));
+  }
+
+  void ExpectTheNextStatementRuns() {
+    Result.Execute(Connection.Params(), QStringLiteral("SELECT 42"));
+    ASSERT_TRUE(WaitFor([this] { return !Result.Running(); }, 10000));
+    ASSERT_TRUE(Result.Active()) << Failure.Message.toStdString();
+    EXPECT_EQ(Result.RecordValue(1, 0).toInt(), 42);
+  }
+
+  TResultDataSet Result;
+  TFailure Failure;
+};
+
+// A server shut down under a running statement: the loss is reported as such, and the next
+// statement connects to the server once it is back.
+TEST_F(ResultFaultTest, AServerRestartDuringAStatementReportsTheLostConnection) {
+  StartLongStatement();
+  ASSERT_TRUE(OwnServer::Sandbox("stop").has_value());
+  ASSERT_TRUE(WaitFor([this] { return !Result.Running(); }, 10000));
+  EXPECT_TRUE(Failure.Failed);
+  EXPECT_TRUE(Failure.ConnectionLost) << Failure.Message.toStdString();
+  EXPECT_FALSE(Failure.Cancelled);
+  EXPECT_TRUE(Failure.Message.contains(QStringLiteral("(error "))) << Failure.Message.toStdString();
+  ASSERT_TRUE(OwnServer::Sandbox("start").has_value());
+  ExpectTheNextStatementRuns();
+}
+
+// The server stops answering altogether (here: its process is stopped), so KILL QUERY cannot
+// reach it: Stop still ends the statement at once, by cutting the session off.
+TEST_F(ResultFaultTest, StopEndsAStatementWhoseServerNoLongerAnswers) {
+  Connection.Params().SetValue("ConnectTimeout", "1");
+  StartLongStatement();
+  QFile pidFile(QStringLiteral(VANTOR_FAULT_SANDBOX "/mariadbd.pid"));
+  ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+  const pid_t server = static_cast<pid_t>(pidFile.readAll().trimmed().toLong());
+  ASSERT_GT(server, 0);
+  ASSERT_EQ(kill(server, SIGSTOP), 0);
+  struct TResume {
+    pid_t pid;
+    ~TResume() { kill(pid, SIGCONT); }
+  } resume{server};
+
+  Result.Stop();
+  EXPECT_TRUE(WaitFor([this] { return !Result.Running(); }, 5000));
+  EXPECT_TRUE(Failure.ConnectionLost) << Failure.Message.toStdString();
+  kill(server, SIGCONT);
+  ASSERT_TRUE(WaitFor([this] { return !Result.Running(); }, 10000));
+  ExpectTheNextStatementRuns();
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 // The demo window against the sandbox server: connecting, keeping text and design in step,
-// executing, clearing, files and the connection dialog.
+// executing in the background and stopping, losing the connection without losing the work,
+// clearing, files and the connection dialog.
 
-#include "dataaccess/client_dataset.h"
+#include "core/select_parser.h"
+#include "dataaccess/result_dataset.h"
 #include "dataaccess/sql_connection.h"
+#include "dataaccess/sql_query.h"
 #include "demo/connect_dialog.h"
 #include "demo/main_window.h"
 #include "designer/vantor.h"
+#include "gui/data_grid.h"
 #include "gui/vn_message_box.h"
 
 #include <QApplication>
@@ -13,11 +17,15 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace vantor;
 
@@ -46,6 +54,50 @@ public:
 
 bool ServerReachable() {
   return !qEnvironmentVariableIsEmpty("MYSQL_UNIX_PORT");
+}
+
+// A session of the test's own on the sandbox, beside the window's.
+class TObserver {
+public:
+  TObserver() {
+    m_connection.Params().SetValue(QStringLiteral("HostName"), QStringLiteral("localhost"));
+    m_connection.Params().SetValue(QStringLiteral("User_Name"), QStringLiteral("root"));
+    m_connection.Params().SetValue(QStringLiteral("Database"), QStringLiteral("sakila"));
+  }
+  // The statements the server runs now for other sessions.
+  QStringList Running() {
+    TSQLQuery query;
+    query.SetSQLConnection(&m_connection);
+    query.SetSQL(QStringLiteral("SELECT INFO FROM information_schema.PROCESSLIST "
+                                "WHERE ID <> CONNECTION_ID() AND INFO IS NOT NULL"));
+    query.Open();
+    QStringList statements;
+    for (; !query.Eof(); query.Next())
+      statements << query.FieldValue(0).toString();
+    return statements;
+  }
+  void Kill(unsigned long sessionId) {
+    m_connection.ExecuteDirect(QStringLiteral("KILL CONNECTION %1").arg(sessionId));
+  }
+
+private:
+  TSQLConnection m_connection;
+};
+
+// The one statement the test names, unique to the process: tests run in parallel processes.
+QString Sleep30() {
+  return QStringLiteral("SELECT SLEEP(30) AS stop_me_%1").arg(QCoreApplication::applicationPid());
+}
+
+void WriteFile(const QString& name, const QByteArray& bytes) {
+  QFile file(name);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray ReadFile(const QString& name) {
+  QFile file(name);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Answers the next modal dialog: sets the edits named in fields, then presses the button.
@@ -117,30 +169,358 @@ private slots:
     f.window.Execute(); // from "Builder"
     QCOMPARE(f.window.Pages->currentIndex(), int(TfmMain::pgResult));
     QVERIFY(f.window.Pages->isTabVisible(TfmMain::pgResult));
-    QCOMPARE(f.window.ClientDataSet->RecordCount(), 200);
+    QTRY_VERIFY(!f.window.ResultSet->Running());
+    QCOMPARE(f.window.ResultSet->RecordCount(), 200);
 
     f.window.Pages->setCurrentIndex(TfmMain::pgSQL);
     f.window.mmSQL->setPlainText(QStringLiteral("SELECT title\nFROM film\nLIMIT 7"));
     f.window.mmSQL->document()->setModified(true);
     f.window.Execute(); // from "SQL"
     QCOMPARE(f.window.Pages->currentIndex(), int(TfmMain::pgResult));
-    QCOMPARE(f.window.ClientDataSet->RecordCount(), 7);
+    QTRY_VERIFY(!f.window.ResultSet->Running());
+    QCOMPARE(f.window.ResultSet->RecordCount(), 7);
     QVERIFY(f.window.Vantor->GetSQL().contains(QStringLiteral("LIMIT 7")));
     QVERIFY(f.messages.isEmpty());
-
-    // Two tables without a link: a cross join of 1,000 x 5,462 rows stops at the limit.
-    f.window.Clear();
-    f.window.DropTable(QStringLiteral("film"), 0, 0);
-    f.window.DropTable(QStringLiteral("film_actor"), 0, 0);
-    f.window.Pages->setCurrentIndex(TfmMain::pgBuilder);
-    f.window.Execute();
-    QVERIFY(f.window.ClientDataSet->RecordCount() <= TfmMain::kMaxResultRows + 1);
-    QVERIFY(f.window.laRowLimit->isVisibleTo(&f.window));
 
     f.window.Clear();
     QVERIFY(!f.window.Pages->isTabVisible(TfmMain::pgResult));
     QVERIFY(f.window.mmSQL->toPlainText().isEmpty());
     QCOMPARE(f.window.Vantor->TableList()->Count(), 0);
+  }
+
+  // The row limit the user sets holds whatever LIMIT the statement has; the grid fetches the
+  // next page as it scrolls to the end.
+  void rowLimitHoldsAndTheGridPages_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("capped");
+    QTest::newRow("no LIMIT") << "SELECT film_id FROM film" << 50 << 50 << true;
+    QTest::newRow("LIMIT above the cap")
+        << "SELECT film_id FROM film LIMIT 3000000" << 50 << 50 << true;
+    QTest::newRow("LIMIT below the cap")
+        << "SELECT film_id FROM film LIMIT 30" << 50 << 30 << false;
+    QTest::newRow("cross join under the default cap")
+        << "SELECT f.film_id FROM film f, film_actor fa" << TfmMain::kMaxResultRows
+        << TfmMain::kMaxResultRows << true;
+  }
+
+  void rowLimitHoldsAndTheGridPages() {
+    QFETCH(QString, sql);
+    QFETCH(int, limit);
+    QFETCH(int, rows);
+    QFETCH(bool, capped);
+    TWindowFixture f;
+    f.Connect();
+    f.window.Pages->setCurrentIndex(TfmMain::pgSQL);
+    f.window.mmSQL->setPlainText(sql);
+    f.window.sbRowLimit->setValue(limit);
+    f.window.Execute();
+    QTRY_VERIFY(!f.window.ResultSet->Running());
+    f.window.show();
+    // Each scroll to the end asks for one page.
+    for (int pages = 0; f.window.ResultSet->RecordCount() < rows && pages < 200; ++pages) {
+      const int before = f.window.ResultSet->RecordCount();
+      f.window.DBGrid->scrollToBottom();
+      QTRY_VERIFY(f.window.ResultSet->RecordCount() > before);
+      QTRY_VERIFY(!f.window.ResultSet->Running());
+    }
+    QCOMPARE(f.window.ResultSet->RecordCount(), rows);
+    QCOMPARE(f.window.DBGrid->model()->rowCount(), rows);
+    QCOMPARE(f.window.laRowLimit->isVisibleTo(&f.window), capped);
+    if (capped)
+      QVERIFY(f.window.laRowLimit->text().contains(QLocale().toString(limit)));
+    QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join('\n')));
+  }
+
+  // Escape stops a long statement on the server while the window goes on with its events, and
+  // the statement's session serves the next one at once.
+  void escapeStopsALongStatement() {
+    TWindowFixture f;
+    TObserver observer;
+    f.Connect();
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    f.window.Pages->setCurrentIndex(TfmMain::pgSQL);
+    f.window.mmSQL->setPlainText(Sleep30());
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(10);
+    f.window.Execute();
+    QTRY_VERIFY(observer.Running().contains(Sleep30()));
+    QVERIFY(f.window.ResultSet->Running());
+    QVERIFY(f.window.tbStop->isEnabled());
+    QTRY_VERIFY(f.window.laStatement->text().startsWith(QStringLiteral("Running for")));
+    const int ticksBefore = ticks;
+    QTest::qWait(200);
+    QVERIFY(f.window.ResultSet->Running());
+    QVERIFY(ticks > ticksBefore);
+
+    QTest::keyClick(&f.window, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window.ResultSet->Running(), 10000);
+    QTRY_VERIFY(!observer.Running().contains(Sleep30()));
+    QVERIFY(f.window.laStatement->text().startsWith(QStringLiteral("Stopped after")));
+    QVERIFY(!f.window.tbStop->isEnabled());
+    QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join('\n')));
+    QVERIFY(f.window.SQLConnection->Connected());
+
+    const unsigned long session = f.window.ResultSet->SessionId();
+    f.window.Pages->setCurrentIndex(TfmMain::pgSQL);
+    f.window.mmSQL->setPlainText(QStringLiteral("SELECT 1"));
+    f.window.Execute();
+    QTRY_VERIFY(!f.window.ResultSet->Running());
+    QCOMPARE(f.window.ResultSet->RecordCount(), 1);
+    QCOMPARE(f.window.ResultSet->SessionId(), session);
+  }
+
+  // However the connection goes (the window's own session between actions, the statement's
+  // session mid-fetch or during a long statement), the design and the text stay, one message
+  // says so with the client's text and code, and the next Execute asks where to connect, with
+  // the old values, and runs.
+  void lostConnectionKeepsTheWork_data() {
+    QTest::addColumn<QString>("moment");
+    QTest::newRow("idle, found by a field probe") << "idle";
+    QTest::newRow("mid-fetch") << "fetch";
+    QTest::newRow("during a long statement") << "statement";
+  }
+
+  void lostConnectionKeepsTheWork() {
+    QFETCH(QString, moment);
+    TWindowFixture f;
+    TObserver observer;
+    f.Connect();
+    f.window.DropTable(QStringLiteral("actor"), 0, 0);
+    const QString design = f.window.Vantor->GetSQL();
+    f.window.Pages->setCurrentIndex(TfmMain::pgSQL);
+    QCOMPARE(f.window.mmSQL->toPlainText(), QString(design).remove(QLatin1Char('\r')));
+
+    if (moment == "idle") {
+      observer.Kill(f.window.SQLConnection->SessionId());
+      TfmMain::RunAction(&f.window, [&f] { f.window.DropTable(QStringLiteral("film"), 0, 0); });
+    } else if (moment == "fetch") {
+      f.window.ResultSet->SetPageSize(100);
+      f.window.mmSQL->setPlainText(
+          QStringLiteral("SELECT a.seq, b.seq FROM seq_1_to_3000 a, seq_1_to_1000 b"));
+      f.window.Execute();
+      QTRY_VERIFY(!f.window.ResultSet->Running());
+      QCOMPARE(f.window.ResultSet->RecordCount(), 100);
+      observer.Kill(f.window.ResultSet->SessionId());
+      // Pages already under way arrive before the loss shows.
+      for (int pages = 0; f.messages.isEmpty() && pages < 1000; ++pages) {
+        QVERIFY(f.window.ResultSet->CanFetchMore());
+        f.window.ResultSet->FetchMore();
+        QTRY_VERIFY(!f.window.ResultSet->Running());
+      }
+      // The rows read before stay.
+      QVERIFY(f.window.ResultSet->Active());
+      QVERIFY(f.window.ResultSet->RecordCount() >= 100);
+      f.window.ResultSet->SetPageSize(1000);
+      f.window.Pages->setCurrentIndex(TfmMain::pgSQL);
+      f.window.mmSQL->setPlainText(QString(design).remove(QLatin1Char('\r')));
+    } else {
+      f.window.mmSQL->setPlainText(Sleep30());
+      f.window.Execute();
+      QTRY_VERIFY(observer.Running().contains(Sleep30()));
+      observer.Kill(f.window.ResultSet->SessionId());
+      QTRY_VERIFY_WITH_TIMEOUT(!f.window.ResultSet->Running(), 10000);
+      f.window.Pages->setCurrentIndex(TfmMain::pgSQL);
+      f.window.mmSQL->setPlainText(QString(design).remove(QLatin1Char('\r')));
+    }
+
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY2(f.messages[0].startsWith(QStringLiteral("Lost connection to the server: ")),
+             qPrintable(f.messages[0]));
+    QVERIFY2(f.messages[0].contains(QRegularExpression(QStringLiteral("\\(error 2\\d{3}\\)|"
+                                                                      "\\(error 1927\\)"))),
+             qPrintable(f.messages[0]));
+    QVERIFY(!f.window.SQLConnection->Connected());
+    QCOMPARE(f.window.laConnection->text(), QStringLiteral("Disconnected"));
+    QCOMPARE(f.window.Vantor->TableList()->Count(), 1);
+    QCOMPARE(f.window.Vantor->GetSQL(), design);
+    QVERIFY(!f.window.mmSQL->toPlainText().isEmpty());
+
+    // The next Execute: the dialog, filled as before; then the statement runs.
+    QString offeredDatabase;
+    QTimer::singleShot(0, [&offeredDatabase] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      QVERIFY(dialog);
+      offeredDatabase = dialog->findChild<QLineEdit*>(QStringLiteral("edDBName"))->text();
+      dialog->findChild<QPushButton*>(QStringLiteral("buOk"))->click();
+    });
+    f.window.Pages->setCurrentIndex(TfmMain::pgBuilder);
+    f.window.Execute();
+    QCOMPARE(offeredDatabase, QStringLiteral("sakila"));
+    QVERIFY(f.window.SQLConnection->Connected());
+    QTRY_VERIFY(!f.window.ResultSet->Running());
+    QCOMPARE(f.window.ResultSet->RecordCount(), 200);
+    QCOMPARE(f.window.Vantor->GetSQL(), design);
+    QCOMPARE(f.messages.size(), 1);
+  }
+
+  // Connecting and disconnecting, asked for or failed, leave the design and the text alone.
+  void connectionChangesKeepTheWork_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("disconnect") << "disconnect";
+    QTest::newRow("connect again through the dialog") << "reconnect";
+    QTest::newRow("failed re-connect with a mistyped password") << "wrong password";
+  }
+
+  void connectionChangesKeepTheWork() {
+    QFETCH(QString, change);
+    TWindowFixture f;
+    f.Connect();
+    f.window.DropTable(QStringLiteral("actor"), 0, 0);
+    f.window.DropTable(QStringLiteral("film"), 0, 0);
+    const QString design = f.window.Vantor->GetSQL();
+    f.window.Pages->setCurrentIndex(TfmMain::pgSQL);
+    const QString text = f.window.mmSQL->toPlainText();
+    if (change == "disconnect") {
+      f.window.Disconnect();
+    } else if (change == "reconnect") {
+      AnswerNextDialog({}, QStringLiteral("buOk"));
+      TfmMain::RunAction(&f.window, [&f] { f.window.Connect(); });
+      QVERIFY(f.window.SQLConnection->Connected());
+    } else {
+      AnswerNextDialog({{QStringLiteral("edPassword"), QStringLiteral("mistyped")}},
+                       QStringLiteral("buOk"));
+      TfmMain::RunAction(&f.window, [&f] { f.window.Connect(); });
+      QCOMPARE(f.messages.size(), 1);
+      QVERIFY2(f.messages[0].contains(QStringLiteral("(error 1045)")), qPrintable(f.messages[0]));
+      QVERIFY(!f.window.SQLConnection->Connected());
+      QCOMPARE(f.window.laConnection->text(), QStringLiteral("Disconnected"));
+    }
+    QCOMPARE(f.window.Vantor->TableList()->Count(), 2);
+    QCOMPARE(f.window.Vantor->GetSQL(), design);
+    QCOMPARE(f.window.mmSQL->toPlainText(), text);
+  }
+
+  // Leaving the "SQL" page after loading a file while disconnected parses the text but never
+  // connects with the stored defaults (which then cleared everything); connecting later gives
+  // the tables their windows.
+  void loadingWhileDisconnectedKeepsTheText() {
+    TWindowFixture f;
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("q.sql"));
+    WriteFile(name, "SELECT title, description\r\nFROM film\r\n");
+    f.window.Pages->setCurrentIndex(TfmMain::pgSQL);
+    f.window.LoadFromFile(name);
+    f.window.Pages->setCurrentIndex(TfmMain::pgBuilder);
+    QCOMPARE(f.window.Pages->currentIndex(), int(TfmMain::pgBuilder));
+    QVERIFY(!f.window.SQLConnection->Connected());
+    QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join('\n')));
+    f.window.Pages->setCurrentIndex(TfmMain::pgSQL);
+    const QString text = f.window.mmSQL->toPlainText();
+    QVERIFY2(text.contains(QStringLiteral("title")) &&
+                 text.contains(QStringLiteral("description")) &&
+                 text.contains(QStringLiteral("film")),
+             qPrintable(text));
+
+    f.Connect();
+    QCOMPARE(f.window.Vantor->TableList()->Count(), 1);
+    QCOMPARE(f.window.mmSQL->toPlainText(), text);
+    QVERIFY(f.window.Vantor->GetSQL().contains(QStringLiteral("description")));
+  }
+
+  void lineBreaksOfEveryKindLoadAsLines_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("CR only") << QByteArray("SELECT title,\rdescription\rFROM film\r");
+    QTest::newRow("LF") << QByteArray("SELECT title,\ndescription\nFROM film\n");
+    QTest::newRow("CR LF") << QByteArray("SELECT title,\r\ndescription\r\nFROM film\r\n");
+    QTest::newRow("mixed") << QByteArray("SELECT title,\rdescription\r\nFROM film\n");
+  }
+
+  void lineBreaksOfEveryKindLoadAsLines() {
+    QFETCH(QByteArray, bytes);
+    TWindowFixture f;
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("q.sql"));
+    WriteFile(name, bytes);
+    f.window.LoadFromFile(name);
+    QCOMPARE(f.window.mmSQL->toPlainText(),
+             QStringLiteral("SELECT title,\ndescription\nFROM film\n"));
+  }
+
+  // A save cut short by the file size limit (as by a full disk) leaves the old file whole and
+  // says why.
+  void aFailedSaveKeepsTheOldFile() {
+    TWindowFixture f;
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("q.sql"));
+    const QByteArray old(9915, 'o');
+    WriteFile(name, old);
+    f.window.mmSQL->setPlainText(QString(20000, QLatin1Char('n')));
+
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    try {
+      f.window.SaveToFile(name);
+    } catch (const std::exception& e) {
+      error = QString::fromUtf8(e.what());
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(ReadFile(name), old);
+    QVERIFY2(error.startsWith(QStringLiteral("Cannot save ") + name), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("too large"), Qt::CaseInsensitive), qPrintable(error));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("q.sql")});
+  }
+
+  // Executing text that does not parse runs it and shows the rows; going to "Builder" and back
+  // must then bring back the user's text, not the statement of the half-read design.
+  void unparsedTextIsNeverReplacedByAPartialStatement() {
+    TWindowFixture f;
+    f.Connect();
+    const QString text =
+        QStringLiteral("SELECT title\nFROM film f\nWHERE f.film_id IN (SELECT 1 UNION SELECT 2)");
+    f.window.Pages->setCurrentIndex(TfmMain::pgSQL);
+    f.window.mmSQL->setPlainText(text);
+    f.window.mmSQL->document()->setModified(true);
+    f.window.Execute();
+    QTRY_VERIFY(!f.window.ResultSet->Running());
+    QCOMPARE(f.window.ResultSet->RecordCount(), 2);
+    QCOMPARE(f.messages,
+             QStringList{QStringLiteral(
+                 "Subqueries are not supported here: 'SELECT' at position 21 of line 3.")});
+    f.window.Pages->setCurrentIndex(TfmMain::pgBuilder);
+    QCOMPARE(f.window.Pages->currentIndex(), int(TfmMain::pgBuilder));
+    f.window.Pages->setCurrentIndex(TfmMain::pgSQL);
+    QCOMPARE(f.window.mmSQL->toPlainText(), text);
+    // Leaving "SQL" parses it again, and the error keeps the user there.
+    f.window.Pages->setCurrentIndex(TfmMain::pgBuilder);
+    QCOMPARE(f.window.Pages->currentIndex(), int(TfmMain::pgSQL));
+    QCOMPARE(f.messages.size(), 2);
+  }
+
+  // A field probe that outlasts the read timeout loses the session: the work stays, and the
+  // message says the connection was lost.
+  void readTimeoutKeepsTheWork() {
+    TWindowFixture f;
+    f.window.SQLConnection->Params().SetValue(QStringLiteral("ReadTimeout"), QStringLiteral("1"));
+    f.Connect();
+    f.window.SQLConnection->ExecuteDirect(
+        QStringLiteral("CREATE DATABASE IF NOT EXISTS vantor_demo_test"));
+    // Materialised before the probe's WHERE 0 = 1 can spare it, so reading it sleeps.
+    f.window.SQLConnection->ExecuteDirect(
+        QStringLiteral("CREATE OR REPLACE ALGORITHM = TEMPTABLE VIEW vantor_demo_test.slow AS "
+                       "SELECT SLEEP(3) AS s"));
+    f.window.DropTable(QStringLiteral("actor"), 0, 0);
+    const QString design = f.window.Vantor->GetSQL();
+    TfmMain::RunAction(&f.window,
+                       [&f] { f.window.DropTable(QStringLiteral("vantor_demo_test.slow"), 0, 0); });
+    QCOMPARE(f.messages.size(), 1);
+    QVERIFY2(f.messages[0].startsWith(QStringLiteral("Lost connection to the server: ")) &&
+                 f.messages[0].contains(QStringLiteral("(error 2013)")),
+             qPrintable(f.messages[0]));
+    QVERIFY(!f.window.SQLConnection->Connected());
+    QCOMPARE(f.window.Vantor->TableList()->Count(), 1);
+    QCOMPARE(f.window.Vantor->GetSQL(), design);
   }
 
   void fieldProbeQuotesAsAsked_data() {

@@ -3,10 +3,12 @@
 #include "dataaccess/client_dataset.h"
 #include "dataaccess/data_source.h"
 #include "dataaccess/dataset_provider.h"
+#include "dataaccess/result_dataset.h"
 #include "dataaccess/sql_query.h"
 #include "gui/data_grid.h"
 #include "gui/data_navigator.h"
 
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -122,6 +124,33 @@ TEST_F(DataWidgetsTest, RefreshFetchesChangesAndKeepsThePosition) {
   EXPECT_EQ(Clients.RecordCount(), 1);
   EXPECT_EQ(Clients.RecNo(), 1);
   EXPECT_EQ(Clients.FieldValue(0).toInt(), 1);
+}
+
+// A result that arrives in pages: scrolling to the end fetches the next one, and an appended
+// page leaves the rows shown and the current row as they were (a reset would lose both).
+TEST_F(DataWidgetsTest, GridFetchesPagesAsItScrollsAndKeepsItsRow) {
+  TResultDataSet result;
+  result.SetPageSize(100);
+  TDataSource source;
+  source.SetDataSet(&result);
+  TDBGrid grid;
+  grid.SetDataSource(&source);
+  grid.resize(300, 200);
+  grid.show();
+  result.Execute(Address.Params(), QStringLiteral("SELECT seq FROM seq_1_to_1000"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !result.Running(); }, 10000));
+  ASSERT_EQ(grid.model()->rowCount(), 100);
+  grid.setCurrentIndex(grid.model()->index(41, 0));
+  EXPECT_EQ(result.RecNo(), 42);
+
+  QSignalSpy resets(grid.model(), &QAbstractItemModel::modelReset);
+  grid.scrollToBottom();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return grid.model()->rowCount() > 100 && !result.Running(); }, 10000));
+  EXPECT_EQ(resets.count(), 0);
+  EXPECT_EQ(grid.currentIndex().row(), 41);
+  EXPECT_EQ(result.RecNo(), 42);
+  EXPECT_EQ(grid.model()->data(grid.model()->index(150, 0)).toString(), QStringLiteral("151"));
 }
 
 } // namespace

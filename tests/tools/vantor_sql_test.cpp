@@ -37,15 +37,19 @@ std::string ShellQuote(const std::string& s) {
   return quoted + "'";
 }
 
-// Runs vantor-sql with args, feeding input on standard input.
-TRun RunTool(const std::vector<std::string>& args, const std::string& input = "") {
+// Runs vantor-sql with args, feeding input on standard input; addressSpaceKiB > 0 limits its
+// address space (RLIMIT_AS).
+TRun RunTool(const std::vector<std::string>& args, const std::string& input = "",
+             long addressSpaceKiB = 0) {
   static int counter = 0;
   const fs::path dir =
       fs::temp_directory_path() /
       ("vantor_sql_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter));
   fs::create_directories(dir);
   std::ofstream(dir / "in", std::ios::binary) << input;
-  std::string command = ShellQuote(VANTOR_SQL_PATH);
+  std::string command =
+      addressSpaceKiB > 0 ? "ulimit -v " + std::to_string(addressSpaceKiB) + "; " : std::string();
+  command += ShellQuote(VANTOR_SQL_PATH);
   for (const std::string& arg : args)
     command += " " + ShellQuote(arg);
   command += " <" + ShellQuote((dir / "in").string()) + " >" + ShellQuote((dir / "out").string()) +
@@ -263,6 +267,20 @@ INSTANTIATE_TEST_SUITE_P(
                                  "vantor-sql: no command given (format or model)\n"
                                  "Try 'vantor-sql --help'.\n"}),
     [](const testing::TestParamInfo<TFailureCase>& info) { return info.param.name; });
+
+// A statement whose model does not fit the memory the process may have is refused with the
+// status of unreadable input, not aborted by an uncaught std::bad_alloc.
+TEST(Tool, RunningOutOfMemoryExitsWithStatusTwo) {
+  std::string sql = "SELECT ";
+  for (int i = 0; i < 1200000; ++i)
+    sql += (i == 0 ? "t.column_" : ", t.column_") + std::to_string(i);
+  sql += " FROM t";
+  // Unlimited, this statement needs about 300 MiB.
+  const TRun run = RunTool({"format"}, sql, 100 * 1024);
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_EQ(run.err, "vantor-sql: out of memory\n");
+  EXPECT_EQ(run.out, "");
+}
 
 TEST(Tool, HelpDocumentsCommandsOptionsAndStatuses) {
   const TRun run = RunTool({"--help"});
