@@ -177,9 +177,24 @@ void TfmMain::CreatePages() {
   Vantor->SetOnParserError(
       [this](TVnSelectParser* sender, const std::string& message, const std::string& token,
              int line, int column) { ParserError(sender, message, token, line, column); });
-  // Table names dragged from the list drop onto the diagram.
-  Vantor->WorkArea()->viewport()->setAcceptDrops(true);
-  Vantor->WorkArea()->viewport()->installEventFilter(this);
+  // Table names dragged from the list drop onto the diagram, which passes drags from
+  // elsewhere to the designer's events.
+  const auto fromTableList = [this](const QObject* source) {
+    return source == lvTables || source == lvTables->viewport();
+  };
+  Vantor->OnDragOver = [fromTableList](TCustomVantor*, QObject* source, const QMimeData*, QPoint,
+                                       bool& accept) { accept = fromTableList(source); };
+  Vantor->OnDragDrop = [this, fromTableList](TCustomVantor*, QObject* source, const QMimeData*,
+                                             QPoint pos) {
+    QTreeWidgetItem* item = lvTables->currentItem();
+    if (!fromTableList(source) || !item)
+      return;
+    // The designer's coordinates to the diagram's document coordinates.
+    TVnWorkArea* wa = Vantor->WorkArea();
+    const QPoint at = wa->viewport()->mapFrom(Vantor, pos) + wa->ScrollOffset();
+    const QString name = item->text(0);
+    RunAction(this, [this, name, at] { DropTable(name, at.x(), at.y()); });
+  };
   Pages->addTab(Vantor, tr("Builder"));
 
   auto* sqlPage = new QWidget(Pages);
@@ -481,38 +496,6 @@ void TfmMain::GetTableFields(const QString& nameOfTable, TDataSet*& dataSet, TPa
   SQLQuery->Open();
   dataSet = SQLQuery.get();
   params = nullptr;
-}
-
-bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != Vantor->WorkArea()->viewport())
-    return QMainWindow::eventFilter(watched, event);
-  switch (event->type()) {
-  case QEvent::DragEnter:
-  case QEvent::DragMove: {
-    auto* drag = static_cast<QDropEvent*>(event);
-    if (drag->source() == lvTables || drag->source() == lvTables->viewport())
-      drag->acceptProposedAction();
-    else
-      drag->ignore();
-    return true;
-  }
-  case QEvent::Drop: {
-    auto* drop = static_cast<QDropEvent*>(event);
-    QTreeWidgetItem* item = lvTables->currentItem();
-    if ((drop->source() != lvTables && drop->source() != lvTables->viewport()) || !item)
-      return true;
-    drop->acceptProposedAction();
-    // Client coordinates to the diagram's document coordinates.
-    const QPoint at =
-        drop->position().toPoint() + QPoint(Vantor->WorkArea()->horizontalScrollBar()->value(),
-                                            Vantor->WorkArea()->verticalScrollBar()->value());
-    const QString name = item->text(0);
-    RunAction(this, [this, name, at] { DropTable(name, at.x(), at.y()); });
-    return true;
-  }
-  default:
-    return QMainWindow::eventFilter(watched, event);
-  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 #include "demo/connect_dialog.h"
 #include "demo/main_window.h"
 #include "designer/vantor.h"
+#include "diagram/vn_table.h"
+#include "diagram/vn_work_area.h"
 #include "gui/data_grid.h"
 #include "gui/vn_message_box.h"
 
@@ -159,6 +161,27 @@ private slots:
     QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join('\n')));
     QCOMPARE(f.window.Pages->currentIndex(), int(TfmMain::pgBuilder));
     QVERIFY(f.window.Vantor->GetSQL().contains(QStringLiteral("`film` `f`")));
+  }
+
+  // The designer passes drags from elsewhere to its events: the table list's names drop
+  // where they are let go, anything else is refused.
+  void tableNamesDropOntoTheDiagram() {
+    TWindowFixture f;
+    f.Connect();
+    TMySQLVantor* v = f.window.Vantor;
+    f.window.lvTables->setCurrentItem(
+        f.window.lvTables->findItems(QStringLiteral("actor"), Qt::MatchExactly).value(0));
+    bool accept = true;
+    v->OnDragOver(v, &f.window, nullptr, QPoint(10, 10), accept);
+    QVERIFY(!accept);
+    v->OnDragOver(v, f.window.lvTables->viewport(), nullptr, QPoint(10, 10), accept);
+    QVERIFY(accept);
+    const QPoint at = v->WorkArea()->viewport()->mapTo(v, QPoint(300, 200));
+    v->OnDragDrop(v, f.window.lvTables->viewport(), nullptr, at);
+    QCoreApplication::processEvents();
+    QCOMPARE(v->TableList()->Count(), 1);
+    QCOMPARE(v->TableList()->Items(0)->Left(), 300 + v->WorkArea()->ScrollX());
+    QCOMPARE(v->TableList()->Items(0)->Top(), 200 + v->WorkArea()->ScrollY());
   }
 
   void executeShowsTheRows() {
