@@ -90,11 +90,14 @@ void TVnModelWriter::RemoveTable(const QString& refName) {
 
 void TVnModelWriter::RenameTable(const QString& name, const QString& oldRefName,
                                  const QString& newRefName) {
+  // The FROM entry is found by its alias, or by its name while it has none.
   TVnTableDefs& defs = m_root.TableDefs();
-  TVnTableDef* d =
-      oldRefName != name ? defs.FindByAlias(Std(oldRefName)) : defs.FindByName(Std(name));
-  if (d)
-    d->SetAlias(Std(newRefName));
+  if (!defs.FindByAlias(Std(oldRefName)))
+    if (TVnTableDef* d = defs.FindByName(Std(name)))
+      d->SetAlias(Std(oldRefName));
+  // Every clause that names the table follows: select items, joins, conditions, GROUP BY and
+  // ORDER BY, whole names only.
+  m_root.RenameQualifier(Std(oldRefName), Std(newRefName));
 }
 
 void TVnModelWriter::MakeAliasesUnique() {

@@ -51,7 +51,8 @@ public:
   // FROM tables.
   void AddTable(const QString& name, const QString& refName);
   void RemoveTable(const QString& refName);
-  // A table's reference name changed from oldRefName (equal to name when it had no alias).
+  // A table's reference name changed from oldRefName (equal to name when it had no alias);
+  // every clause that names it follows.
   void RenameTable(const QString& name, const QString& oldRefName, const QString& newRefName);
   void MakeAliasesUnique();
 

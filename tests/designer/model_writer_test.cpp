@@ -58,6 +58,13 @@ TEST_F(ModelWriterTest, RenamingATableKeepsItsItems) {
   EXPECT_EQ(Sql(), "SELECT `g`.`title` FROM `film` `g`");
 }
 
+TEST_F(ModelWriterTest, RenamingATableReachesEveryClause) {
+  writer.LoadSQL("SELECT t.a, 't.a' AS s FROM t, ut WHERE (t.a = 1) ORDER BY t.a DESC, ut.b");
+  writer.RenameTable("t", "t", "at");
+  EXPECT_EQ(Sql(), "SELECT `at`.`a`, 't.a' AS `s` FROM `t` `at`, `ut` WHERE (`at`.`a` = 1) ORDER "
+                   "BY `at`.`a` DESC, `ut`.`b`");
+}
+
 TEST_F(ModelWriterTest, LinkJoinsAreWrittenOnceAndRemoved) {
   writer.AddTable("film", "f");
   writer.AddTable("language", "l");

@@ -196,6 +196,17 @@ private slots:
     QCOMPARE(Sql(), QString("SELECT `a`.`name` FROM `a`, `b`"));
   }
 
+  void renamingATableRenamesItsSortEntries() {
+    m_designer->SetSQL("SELECT a.name FROM a, b ORDER BY a.id DESC, b.label");
+    ShowTab(3);
+    QVERIFY(Table("a")->ApplyRename("x"));
+    QCOMPARE(Sql(),
+             QString("SELECT `x`.`name` FROM `a` `x`, `b` ORDER BY `x`.`id` DESC, `b`.`label`"));
+    TVnOrderPanel* p = m_designer->OrderPanel();
+    QCOMPARE(p->lvSorted->topLevelItem(0)->text(0), QString("x.id"));
+    QVERIFY(p->lbAvailable->findItems("a.id", Qt::MatchExactly).isEmpty());
+  }
+
   void orderByAnOutputNameSurvivesEdits() {
     m_designer->SetSQL("SELECT a.name, COUNT(a.id) AS n FROM a GROUP BY a.name ORDER BY n DESC");
     ShowTab(3);
