@@ -2,13 +2,15 @@
 // (target < 150 ms); a full repaint of that diagram into a QImage (target < 10 ms); the area
 // that moving one table repaints; hit-testing the mouse over 100 tables and 200 links
 // (target < 0.2 ms); dragging a table with 30 attached links, each mouse move with the
-// repaint of what changed (target < 4 ms).
+// repaint of what changed (target < 4 ms); the Selection tab refreshed with 1,000 select
+// items (target < 30 ms) and one cell commit of a 100-item statement with its SQL (< 2 ms).
 
 #include "dataaccess/memory_dataset.h"
 #include "designer/vantor.h"
 #include "diagram/vn_links.h"
 #include "diagram/vn_table.h"
 #include "diagram/vn_work_area.h"
+#include "editors/vn_select_grid.h"
 #include "mouse_events.h"
 
 #include <QApplication>
@@ -103,6 +105,55 @@ void DragWithLinks(const TMemoryDataSet& dataSet) {
       touched - linkBefore.adjusted(-4, -4, 4, 4) - linkAfter.adjusted(-4, -4, 4, 4);
   std::printf("Dragging a break point repaints %d rectangles; %s outside the link's bounds\n",
               touched.rectCount(), outside.isEmpty() ? "nothing" : "something");
+}
+// The Selection tab over a statement of many items: a full refresh, and one cell commit with
+// the model write and the rendering of the SQL that follows it.
+void SelectionTab(const TMemoryDataSet& dataSet) {
+  TMySQLVantor designer;
+  designer.resize(1280, 800);
+  designer.show();
+  designer.OnGetTableFields = [&](const QString&, TDataSet*& ds, TParams*&) {
+    ds = const_cast<TMemoryDataSet*>(&dataSet);
+  };
+  const auto statement = [](int items) {
+    QString select;
+    for (int i = 0; i < items; ++i)
+      select +=
+          QStringLiteral("%1t%2.f%3 AS c%4").arg(i ? ", " : "").arg(i % 50).arg(i % 20).arg(i);
+    QString from = QStringLiteral("t0");
+    for (int t = 1; t < 50; ++t)
+      from += QStringLiteral(", t%1").arg(t);
+    return QStringLiteral("SELECT ") + select + QStringLiteral(" FROM ") + from;
+  };
+  designer.SetSQL(statement(1000));
+  designer.PageControl()->setCurrentIndex(1);
+  QApplication::processEvents();
+  std::vector<double> refresh;
+  for (int run = 0; run < 7; ++run) {
+    QElapsedTimer timer;
+    timer.start();
+    designer.SelectPanel()->RefreshFromModel();
+    refresh.push_back(timer.nsecsElapsed() / 1e6);
+  }
+  std::printf("Selection tab refresh with %d select items: median %.2f ms\n",
+              designer.SelectPanel()->Grid()->RowCount() - 1, Median(refresh));
+
+  designer.SetSQL(statement(100));
+  designer.PageControl()->setCurrentIndex(1);
+  QApplication::processEvents();
+  TVnSelectGrid* grid = designer.SelectPanel()->Grid();
+  std::vector<double> commits;
+  for (int run = 0; run < 21; ++run) {
+    QElapsedTimer timer;
+    timer.start();
+    grid->CommitCell(TVnSelectGrid::colAggregate, 50, run % 2 ? QString() : QStringLiteral("MAX"));
+    const QString sql = designer.GetSQL();
+    commits.push_back(timer.nsecsElapsed() / 1e6);
+    if (sql.isEmpty())
+      std::printf("no SQL\n");
+  }
+  std::printf("One Selection cell commit with the SQL of a 100-item statement: median %.3f ms\n",
+              Median(commits));
 }
 } // namespace
 
@@ -252,5 +303,6 @@ int main(int argc, char** argv) {
               wa->TableCount(), Median(overs), accepted / 7);
 
   DragWithLinks(dataSet);
+  SelectionTab(dataSet);
   return 0;
 }

@@ -86,8 +86,7 @@ constexpr const char* kTexts[] = {
     QT_TRANSLATE_NOOP("Vantor", "Unexpected result handle from the Qt SQL driver: %1"),
     QT_TRANSLATE_NOOP("Vantor", "The connection is still busy with another statement"),
     QT_TRANSLATE_NOOP("Vantor", "The statement was stopped"),
-    QT_TRANSLATE_NOOP("Vantor", "Lost connection to the server: %1\n\nThe design and the text are "
-                                "kept; Execute connects again."),
+    QT_TRANSLATE_NOOP("Vantor", "Lost connection to the server: %1\n\nExecute connects again."),
     QT_TRANSLATE_NOOP("Vantor", "Disconnected"),
     QT_TRANSLATE_NOOP("Vantor", "Connected to %1"),
     QT_TRANSLATE_NOOP("Vantor", "Running for %1 s (Esc stops)"),
