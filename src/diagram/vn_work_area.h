@@ -48,7 +48,7 @@ using TVnAliasChangeHook = std::function<void(TVnTable* table, const QString& ol
 // A link appeared (drawnAgainstJoin: its first table is its join's second one) or is
 // about to go; the designer writes its join entry into the model.
 using TVnLinkHook = std::function<void(TVnLink* link, bool drawnAgainstJoin)>;
-using TVnLinkRemovedHook = std::function<void(TVnLink* link)>;
+using TVnLinkNoticeHook = std::function<void(TVnLink* link)>;
 using TVnLinkSelectHook =
     std::function<void(QObject* sender, TVnTable* leftTable, TVnTable* rightTable,
                        TVnListItem* leftItem, TVnListItem* rightItem, bool selected)>;
@@ -150,9 +150,9 @@ public:
   TVnTableHook OnTableClosing;
   TVnAliasChangeHook OnAliasChange;
   TVnLinkHook OnLinkAdded;
-  TVnLinkRemovedHook OnLinkRemoving;
+  TVnLinkNoticeHook OnLinkRemoving;
   // The link dialog changed a link's comparison and its join's kind.
-  TVnLinkRemovedHook OnLinkChanged;
+  TVnLinkNoticeHook OnLinkChanged;
 
   // Current scroll positions (document = client + scroll).
   int ScrollX() const;
