@@ -7,7 +7,9 @@
 #include "dataaccess/result_dataset.h"
 #include "dataaccess/sql_connection.h"
 #include "dataaccess/sql_query.h"
+#include "demo/about_dialog.h"
 #include "demo/connect_dialog.h"
+#include "demo/options_dialog.h"
 #include "demo/sql_highlighter.h"
 #include "designer/vantor.h"
 #include "diagram/vn_table.h"
@@ -329,8 +331,7 @@ void TfmMain::CreateActions() {
   entry(query, tr("&Clear"), {}, [this] { Clear(); });
 
   QMenu* view = menuBar()->addMenu(tr("&View"));
-  QAction* options = entry(view, tr("&Vantor Options..."), {}, [this] { ShowOptions(); });
-  options->setEnabled(false); // the options dialog comes with a later version
+  entry(view, tr("&Vantor Options..."), {}, [this] { ShowOptions(); });
   view->addSeparator();
   miQuoteIdents = view->addAction(tr("&Quote Identifiers"));
   miQuoteIdents->setObjectName(QStringLiteral("miQuoteIdents"));
@@ -715,12 +716,12 @@ void TfmMain::SaveWithDialog() {
     SaveToFile(dialog.selectedFiles().constFirst());
 }
 
-void TfmMain::ShowOptions() {}
+void TfmMain::ShowOptions() {
+  ShowOptionsDialog(Vantor, this);
+}
 
 void TfmMain::ShowAbout() {
-  QMessageBox::about(this, tr("About"),
-                     tr("<b>Vantor</b> %1<p>A visual designer for MySQL SELECT statements.")
-                         .arg(Vantor->Version()));
+  ShowAboutBox(Vantor->Version(), this);
 }
 
 void TfmMain::UpdateCaret() {
