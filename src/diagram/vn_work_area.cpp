@@ -168,21 +168,11 @@ TVnTable* TVnWorkArea::AddTable(const QString& tableName, const TDataSet* dataSe
   // 5.
   if (table->Width() < table->GetNeededWidth())
     table->SetWidth(table->GetNeededWidth());
-  // 6. Placement: right of whatever it overlaps.
-  QRect rc = table->GetBounds().translated(50, 20);
-  for (bool moved = true; moved;) {
-    moved = false;
-    for (const auto& t : m_tables) {
-      const QRect b = t->GetBounds();
-      if (rc.intersects(b)) {
-        rc.moveLeft(b.left() + b.width() + 10);
-        moved = true;
-        break;
-      }
-    }
-  }
-  table->SetLeft(rc.left());
-  table->SetTop(rc.top());
+  // 6. Placement: right of whatever it overlaps, and on the next row down where the row
+  // would leave the document, so that every table can be reached.
+  const QPoint place = PlaceFor(table->GetBounds().translated(50, 20));
+  table->SetLeft(place.x());
+  table->SetTop(place.y());
   // 7.
   TVnTable* result = table.get();
   m_tables.insert(m_tables.begin(), std::move(table));
@@ -192,6 +182,36 @@ TVnTable* TVnWorkArea::AddTable(const QString& tableName, const TDataSet* dataSe
   ActiveObject = result;
   InvalidateDoc(result->GetBounds());
   return result;
+}
+
+QPoint TVnWorkArea::PlaceFor(QRect rc) const {
+  const int firstLeft = rc.left();
+  for (bool moved = true; moved;) {
+    moved = false;
+    if (rc.left() + rc.width() > VnDocumentSize && rc.left() > firstLeft) {
+      // The next row starts below every table of this one.
+      int bottom = rc.top() + rc.height();
+      for (const auto& t : m_tables) {
+        const QRect b = t->GetBounds();
+        if (b.top() < rc.top() + rc.height() && b.top() + b.height() > rc.top())
+          bottom = std::max(bottom, b.top() + b.height());
+      }
+      if (bottom + 10 + rc.height() > VnDocumentSize)
+        break; // the document is full: the last row overflows rather than leave it
+      rc.moveTo(firstLeft, bottom + 10);
+      moved = true;
+      continue;
+    }
+    for (const auto& t : m_tables) {
+      const QRect b = t->GetBounds();
+      if (rc.intersects(b)) {
+        rc.moveLeft(b.left() + b.width() + 10);
+        moved = true;
+        break;
+      }
+    }
+  }
+  return rc.topLeft();
 }
 
 TVnTable* TVnWorkArea::FindTable(const QString& name) const {

@@ -220,6 +220,9 @@ protected:
 private:
   friend class TVnTable;
   void UpdateScrollRanges();
+  // Where a new table of bounds rc goes: right of the tables it would overlap, wrapping into
+  // rows inside the document.
+  QPoint PlaceFor(QRect rc) const;
   void SetupInput();
   void HideHint();
   TVnMouseMessage Message(const QMouseEvent* event) const;

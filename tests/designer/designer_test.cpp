@@ -479,6 +479,21 @@ private slots:
     QVERIFY_THROWS_EXCEPTION(EVnDesignerError, TVnWorkArea area(&plain));
   }
 
+  // 64 tables wrap into rows: every one lies inside the document, none over another.
+  void manyTablesAllFitInTheDocument() {
+    TMySQLVantor d;
+    TVnWorkArea* wa = d.WorkArea();
+    for (int i = 0; i < 64; ++i)
+      QVERIFY(wa->AddTable("b", m_supplier->Get("b")));
+    const QRect document(0, 0, VnDocumentSize, VnDocumentSize);
+    for (int i = 0; i < wa->TableCount(); ++i) {
+      const QRect r = wa->TableAt(i)->GetBounds();
+      QVERIFY2(document.contains(r), qPrintable(wa->TableAt(i)->RefName()));
+      for (int k = i + 1; k < wa->TableCount(); ++k)
+        QVERIFY(!r.intersects(wa->TableAt(k)->GetBounds()));
+    }
+  }
+
   void movingRepaintsOnlyItsRegion() {
     TMySQLVantor d;
     d.resize(900, 700);
