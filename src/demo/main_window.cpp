@@ -164,7 +164,9 @@ void TfmMain::CreatePages() {
   lvTables->setDragDropMode(QAbstractItemView::DragOnly);
   lvTables->setEditTriggers(QAbstractItemView::NoEditTriggers);
   lvTables->header()->setSectionResizeMode(QHeaderView::Stretch);
-  connect(lvTables, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+  lvTables->setTextElideMode(Qt::ElideRight);
+  // A double click or Enter adds the table.
+  connect(lvTables, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
     RunAction(this, [this, item] { DropTable(item->text(0), 0, 0); });
   });
 
@@ -358,18 +360,11 @@ void TfmMain::UpdateCaption() {
 void TfmMain::FillTableList() {
   if (!SQLConnection->Connected())
     return;
-  // The database's own tables first, then those of the server's schemas, each sorted.
+  // The connected database's tables and views, sorted; the server's own schemas show only
+  // when they are the database connected to, instead of flooding every list.
   QStringList tables;
   SQLConnection->GetTableNames(tables, false);
-  QStringList all;
-  SQLConnection->GetTableNames(all, true);
   tables.sort(Qt::CaseInsensitive);
-  QStringList system;
-  for (const QString& name : all)
-    if (!tables.contains(name))
-      system.append(name);
-  system.sort(Qt::CaseInsensitive);
-  tables += system;
 
   const QIcon icon = style()->standardIcon(QStyle::SP_FileDialogDetailedView);
   lvTables->setUpdatesEnabled(false);
@@ -377,6 +372,7 @@ void TfmMain::FillTableList() {
   for (const QString& name : tables) {
     auto* item = new QTreeWidgetItem(lvTables, {name});
     item->setIcon(0, icon);
+    item->setToolTip(0, name); // a name too long for the list ends in an ellipsis
   }
   lvTables->setUpdatesEnabled(true);
 }

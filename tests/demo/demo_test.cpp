@@ -136,6 +136,15 @@ private slots:
              QStringLiteral("Orbek MySQL Vantor demo application [sakila]"));
     QVERIFY(!f.window.lvTables->findItems(QStringLiteral("film"), Qt::MatchExactly).isEmpty());
     QCOMPARE(f.window.lvTables->topLevelItem(0)->text(0), QStringLiteral("actor"));
+    // Sakila's tables and views only, not the server's own schemas.
+    const int count = f.window.lvTables->topLevelItemCount();
+    QCOMPARE(count, 23);
+    QVERIFY(f.window.lvTables->findItems(QStringLiteral("mysql."), Qt::MatchStartsWith).isEmpty());
+    // Enter adds the current table.
+    f.window.lvTables->setFocus();
+    f.window.lvTables->setCurrentItem(f.window.lvTables->topLevelItem(1));
+    QTest::keyClick(f.window.lvTables, Qt::Key_Return);
+    QCOMPARE(f.window.Vantor->TableList()->Count(), 1);
     f.window.Disconnect();
     QCOMPARE(f.window.lvTables->topLevelItemCount(), 0);
     QVERIFY(f.window.windowTitle().endsWith(QStringLiteral("[]")));
