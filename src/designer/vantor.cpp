@@ -448,6 +448,7 @@ void TCustomVantor::SetSQL(const QString& text) {
   m_writer->LoadSQL(text);
   if (!m_workArea)
     return;
+  QStringList unknown; // "the table t has no column c" for each such select item
   // 3. Table windows.
   TVnTableDefs& defs = m_parser->TableDefs();
   const int n = defs.Count();
@@ -472,14 +473,21 @@ void TCustomVantor::SetSQL(const QString& text) {
       if (w->Width() < w->GetNeededWidth())
         w->SetWidth(w->GetNeededWidth());
     }
-    // A plain field the table lacks is dropped; "t.*" (a field with no name) is kept.
-    m_writer->DropFields(i, [w](const QString& field) { return w->FindItem(field) != nullptr; });
+    // A plain field the table lacks stays in the statement (the server will say what it
+    // thinks of it); the user is told which. "t.*" (a field with no name) is no such field.
     TVnFieldDefs& fields = d->Fields();
-    for (int j = 0; j < fields.Count(); ++j)
-      if (TVnListItem* item = w->FindItem(Qs(fields.Items(j)->Name())))
+    for (int j = 0; j < fields.Count(); ++j) {
+      const TVnFieldDef* f = fields.Items(j);
+      if (TVnListItem* item = w->FindItem(Qs(f->Name())))
         item->SetChecked(true);
+      else if (f->Kind() == fkField && !f->Name().empty())
+        unknown << VnText(sUnknownColumn).arg(w->Name(), Qs(f->Name()));
+    }
     m_writer->MakeAliasesUnique();
   }
+  if (!unknown.isEmpty())
+    VnMessageBox(this, QMessageBox::Warning, window()->windowTitle(),
+                 unknown.join(QLatin1Char('\n')), QMessageBox::Ok);
   // 4. Links.
   for (int i = 0; i < defs.Count(); ++i) {
     TVnTableDef* d = defs.Items(i);

@@ -123,19 +123,6 @@ void TVnModelWriter::SetFieldChecked(const QString& refName, const QString& fiel
   }
 }
 
-void TVnModelWriter::DropFields(int tableIndex,
-                                const std::function<bool(const QString& field)>& keep) {
-  TVnFieldDefs& fields = m_root.TableDefs().Items(tableIndex)->Fields();
-  for (int j = 0; j < fields.Count();) {
-    TVnFieldDef* f = fields.Items(j);
-    if (f->Kind() == fkField && !f->Name().empty() && !keep(QString::fromStdString(f->Name()))) {
-      fields.Delete(j);
-      continue;
-    }
-    ++j;
-  }
-}
-
 // ---------------------------------------------------------------------------------------
 // Join entries.
 

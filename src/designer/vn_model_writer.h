@@ -58,8 +58,6 @@ public:
 
   // Select items of the diagram's check boxes.
   void SetFieldChecked(const QString& refName, const QString& field, bool checked);
-  // Drops the plain select items of table tableIndex whose field keep refuses ("t.*" stays).
-  void DropFields(int tableIndex, const std::function<bool(const QString& field)>& keep);
 
   // Join entries of links.
   bool HasJoin(const TVnJoinEntry& entry) const;

@@ -26,6 +26,7 @@ enum TVnTextId : int {
   sConfirmation,
   sInvalidIndex,     // "Invalid index = %d "
   sInvalidLinkTable, // "Invalid table %s in Link control"
+  sUnknownColumn,
   // Selection and Sorting.
   sSelectUnique,
   sColumnOutputName,

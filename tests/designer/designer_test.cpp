@@ -80,15 +80,25 @@ private slots:
     QVERIFY2(sql.contains("q.v") && sql.contains("a.id") && sql.contains("t.x"), qPrintable(sql));
   }
 
-  void unknownSelectFieldIsDropped() {
+  // A column the table does not have stays in the statement, and the user is told.
+  void unknownSelectFieldIsKeptAndReported() {
     TMySQLVantor d;
     m_supplier->Attach(d);
     d.SetQuoteIdentifiers(false);
+    QStringList shown;
+    const TVnMessageBoxAnswerer old =
+        SetVnMessageBoxAnswerer([&](QWidget*, QMessageBox::Icon, const QString&,
+                                    const QString& text, QMessageBox::StandardButtons) {
+          shown << text;
+          return QMessageBox::Ok;
+        });
     d.SetSQL("SELECT t.x, t.nothere, t.* FROM t");
+    SetVnMessageBoxAnswerer(old);
     const QString sql = d.GetSQL();
-    QVERIFY2(!sql.contains("nothere"), qPrintable(sql));
+    QVERIFY2(sql.contains("t.nothere"), qPrintable(sql));
     QVERIFY2(sql.contains("t.x"), qPrintable(sql));
-    QVERIFY2(sql.contains("t.*"), qPrintable(sql)); // "all fields" is not a missing field
+    QVERIFY2(sql.contains("t.*"), qPrintable(sql));
+    QCOMPARE(shown, QStringList{"The table t has no column nothere; it stays in the statement."});
   }
 
   void joinsBecomeLinks() {

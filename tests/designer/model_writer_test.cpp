@@ -157,10 +157,4 @@ TEST_F(ModelWriterTest, AFieldCheckedAfterATableWentRenders) {
   EXPECT_EQ(Sql(), "SELECT `b`.`label`, `a`.`name` FROM `b`, `a`");
 }
 
-TEST_F(ModelWriterTest, DropFieldsKeepsWhatTheTableHasAndStars) {
-  writer.LoadSQL("SELECT f.title, f.nosuch, f.* FROM film f");
-  writer.DropFields(0, [](const QString& field) { return field == "title"; });
-  EXPECT_EQ(Sql(), "SELECT `f`.`title`, `f`.* FROM `film` `f`");
-}
-
 } // namespace
