@@ -26,8 +26,10 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -38,6 +40,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -212,6 +215,7 @@ void TfmMain::CreatePages() {
   font.setPixelSize(13);
   mmSQL->setFont(font);
   mmSQL->setLineWrapMode(QPlainTextEdit::NoWrap);
+  mmSQL->installEventFilter(this);
   m_highlighter = new TSqlHighlighter(mmSQL->document(), &Vantor->Parser()->Scanner());
   laCaret = new QLabel(sqlPage);
   laCaret->setObjectName(QStringLiteral("laCaret"));
@@ -320,8 +324,11 @@ void TfmMain::CreateActions() {
   entry(file, tr("&Connect To Database..."), {}, [this] { Connect(); });
   entry(file, tr("&Disconnect From Database"), {}, [this] { Disconnect(); });
   file->addSeparator();
-  entry(file, tr("&Load..."), QKeySequence(Qt::Key_F3), [this] { LoadWithDialog(); });
-  entry(file, tr("&Save"), QKeySequence(Qt::Key_F2), nullptr);
+  QAction* load =
+      entry(file, tr("&Load..."), QKeySequence(Qt::Key_F3), [this] { LoadWithDialog(); });
+  load->setShortcuts({QKeySequence(Qt::Key_F3), QKeySequence::Open});
+  QAction* save = entry(file, tr("&Save"), QKeySequence(Qt::Key_F2), [this] { Save(); });
+  save->setShortcuts({QKeySequence(Qt::Key_F2), QKeySequence::Save});
   entry(file, tr("Save &As..."), QKeySequence(Qt::CTRL | Qt::Key_F2), [this] { SaveWithDialog(); });
   file->addSeparator();
   entry(file, tr("Exit"), QKeySequence(Qt::ALT | Qt::Key_X), [this] { close(); });
@@ -354,7 +361,10 @@ void TfmMain::UpdateCaption() {
   const QString database = SQLConnection->Connected()
                                ? SQLConnection->Params().Value(QStringLiteral("Database"))
                                : QString();
-  setWindowTitle(tr("Orbek MySQL Vantor demo application [%1]").arg(database));
+  QString title = tr("Orbek MySQL Vantor demo application [%1]").arg(database);
+  if (!m_fileName.isEmpty())
+    title += QStringLiteral(" - ") + QFileInfo(m_fileName).fileName();
+  setWindowTitle(title);
 }
 
 void TfmMain::FillTableList() {
@@ -495,6 +505,19 @@ void TfmMain::GetTableFields(const QString& nameOfTable, TDataSet*& dataSet, TPa
   params = nullptr;
 }
 
+bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
+  // Ctrl+Enter in the SQL editor executes, as F9 does.
+  if (watched == mmSQL && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        key->modifiers().testFlag(Qt::ControlModifier)) {
+      RunAction(this, [this] { Execute(); });
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Pages: text and design in step
 
@@ -517,13 +540,14 @@ void TfmMain::PagesChanging(bool& allowChange) {
     // Text still marked modified did not parse (Execute ran it anyway): the design holds only
     // what was read before the error, and its statement must not replace the user's text.
     if (!mmSQL->document()->isModified()) {
-      mmSQL->setPlainText(Vantor->GetSQL());
+      ReplaceText(Vantor->GetSQL());
       mmSQL->document()->setModified(false);
     }
   } else if (m_currentPage == pgSQL && mmSQL->document()->isModified()) {
     try {
       Vantor->SetSQL(WithCrLf(mmSQL->toPlainText()));
       allowChange = Vantor->Parser()->Valid();
+      m_designOfText = Vantor->GetSQL();
     } catch (const std::exception& error) {
       // An error the parser raised itself (an unterminated string), or a field probe that
       // failed: shown, and the user stays.
@@ -630,7 +654,32 @@ void TfmMain::UpdateRowLimitLabel() {
   laRowLimit->setVisible(ResultSet->Capped());
 }
 
+void TfmMain::ReplaceText(const QString& text) {
+  // An edit of the document, not a new one: Ctrl+Z brings back what the user had.
+  const QString plain = QString(text).remove(QLatin1Char('\r'));
+  if (plain == mmSQL->toPlainText())
+    return;
+  QTextCursor cursor(mmSQL->document());
+  cursor.select(QTextCursor::Document);
+  cursor.insertText(plain);
+}
+
+QString TfmMain::CurrentStatement() const {
+  if (m_currentPage != pgBuilder)
+    return WithCrLf(mmSQL->toPlainText());
+  // The design, unless it is still just what the text made of it: then the text, as the
+  // user wrote it.
+  const QString design = Vantor->GetSQL();
+  return design == m_designOfText ? WithCrLf(mmSQL->toPlainText()) : design;
+}
+
 void TfmMain::Clear() {
+  // Work that was never saved is discarded only when the user says so.
+  const QString statement = CurrentStatement().trimmed();
+  if (!statement.isEmpty() && statement != m_savedStatement.trimmed() &&
+      VnMessageBox(this, QMessageBox::Question, windowTitle(), VnText(sDiscardQuestion),
+                   QMessageBox::Yes | QMessageBox::No) == QMessageBox::No)
+    return;
   Vantor->SetSQL(QString());
   mmSQL->clear();
   if (ResultSet->Running())
@@ -667,6 +716,22 @@ void TfmMain::LoadFromFile(const QString& fileName) {
   if (text.size() <= kHighlightLimit)
     m_highlighter->setDocument(mmSQL->document());
   mmSQL->document()->setModified(m_currentPage == pgSQL);
+  m_fileName = fileName;
+  m_savedStatement = WithCrLf(text);
+  UpdateCaption();
+  // Loaded while the Builder shows: the design shows the file, or, when it does not read,
+  // the SQL page shows it with the error.
+  if (m_currentPage == pgBuilder) {
+    Vantor->SetSQL(WithCrLf(text));
+    m_designOfText = Vantor->GetSQL();
+    if (!Vantor->Parser()->Valid()) {
+      mmSQL->document()->setModified(true);
+      m_changingPage = true;
+      Pages->setCurrentIndex(pgSQL);
+      m_changingPage = false;
+      m_currentPage = pgSQL;
+    }
+  }
 }
 
 void TfmMain::SaveToFile(const QString& fileName) {
@@ -682,7 +747,9 @@ void TfmMain::SaveToFile(const QString& fileName) {
   // refused write after it names the cause ("File too large", "No space left on device").
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     fail();
-  const QByteArray bytes = WithCrLf(mmSQL->toPlainText()).toUtf8();
+  // On the Builder page the file takes the design's statement, not the text last shown.
+  const QString statement = CurrentStatement();
+  const QByteArray bytes = statement.toUtf8();
   for (qint64 written = 0; written < bytes.size();) {
     const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
     if (count <= 0)
@@ -691,6 +758,16 @@ void TfmMain::SaveToFile(const QString& fileName) {
   }
   if (!file.commit())
     throw std::runtime_error(VnText(sCannotSave).arg(fileName, file.errorString()).toStdString());
+  m_fileName = fileName;
+  m_savedStatement = statement;
+  UpdateCaption();
+}
+
+void TfmMain::Save() {
+  if (m_fileName.isEmpty())
+    SaveWithDialog();
+  else
+    SaveToFile(m_fileName);
 }
 
 void TfmMain::LoadWithDialog() {
@@ -699,8 +776,11 @@ void TfmMain::LoadWithDialog() {
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilter(tr(kFileFilter));
   dialog.setDefaultSuffix(QStringLiteral("sql"));
-  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+  dialog.setDirectory(m_lastFolder);
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    m_lastFolder = dialog.directory().absolutePath();
     LoadFromFile(dialog.selectedFiles().constFirst());
+  }
 }
 
 void TfmMain::SaveWithDialog() {
@@ -708,8 +788,11 @@ void TfmMain::SaveWithDialog() {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilter(tr(kFileFilter));
   dialog.setDefaultSuffix(QStringLiteral("sql"));
-  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+  dialog.setDirectory(m_lastFolder);
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+    m_lastFolder = dialog.directory().absolutePath();
     SaveToFile(dialog.selectedFiles().constFirst());
+  }
 }
 
 void TfmMain::ShowOptions() {

@@ -46,7 +46,10 @@ public:
   void Execute();
   // Stops the running statement on the server.
   void Stop();
+  // Asks before discarding a statement that was never saved.
   void Clear();
+  // F2 / Ctrl+S: to the file last loaded or saved, else as a new one.
+  void Save();
   void LoadFromFile(const QString& fileName);
   void SaveToFile(const QString& fileName);
   void SetQuoteIdentifiers(bool quote);
@@ -93,6 +96,7 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   void CreateActions();
@@ -120,7 +124,13 @@ private:
   void UpdateCaret();
 
   TSqlHighlighter* m_highlighter = nullptr;
+  void ReplaceText(const QString& text);
+  QString CurrentStatement() const;
   int m_currentPage = pgBuilder;
+  QString m_fileName;       // the file last loaded or saved
+  QString m_savedStatement; // what that file holds
+  QString m_lastFolder;     // where the file dialogs open
+  QString m_designOfText;   // the design's statement when the text last became the design
   bool m_changingPage = false;
   bool m_userDisconnect = false; // the disconnect under way was asked for by the user
   QTimer* m_runTimer = nullptr;

@@ -27,6 +27,7 @@ constexpr const char* kTexts[] = {
     QT_TRANSLATE_NOOP("Vantor", "Invalid index = %d "),
     QT_TRANSLATE_NOOP("Vantor", "Invalid table %s in Link control"),
     QT_TRANSLATE_NOOP("Vantor", "The table %1 has no column %2; it stays in the statement."),
+    QT_TRANSLATE_NOOP("Vantor", "Discard the statement? It has not been saved."),
     QT_TRANSLATE_NOOP("Vantor", "Select only unique records"),
     QT_TRANSLATE_NOOP("Vantor", "Name of output field"),
     QT_TRANSLATE_NOOP("Vantor", "Aggregate"),

@@ -27,6 +27,7 @@ enum TVnTextId : int {
   sInvalidIndex,     // "Invalid index = %d "
   sInvalidLinkTable, // "Invalid table %s in Link control"
   sUnknownColumn,
+  sDiscardQuestion,
   // Selection and Sorting.
   sSelectUnique,
   sColumnOutputName,

@@ -40,7 +40,7 @@ public:
     vantor::SetVnMessageBoxAnswerer([this](QWidget*, QMessageBox::Icon, const QString&,
                                            const QString& text, QMessageBox::StandardButtons) {
       messages.append(text);
-      return QMessageBox::Ok;
+      return answer;
     });
   }
   ~TWindowFixture() { vantor::SetVnMessageBoxAnswerer(nullptr); }
@@ -52,6 +52,7 @@ public:
 
   TfmMain window;
   QStringList messages;
+  QMessageBox::StandardButton answer = QMessageBox::Ok;
 };
 
 bool ServerReachable() {
@@ -628,6 +629,65 @@ private slots:
     QFile saved(out);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), text);
+  }
+
+  // The SQL page keeps its undo history when the Builder rewrites the text.
+  void undoSurvivesPageSwitches() {
+    TWindowFixture f;
+    f.Connect();
+    f.window.Pages->setCurrentIndex(TfmMain::pgSQL);
+    f.window.mmSQL->setPlainText(QStringLiteral("select title from film"));
+    f.window.mmSQL->moveCursor(QTextCursor::End);
+    QTest::keyClicks(f.window.mmSQL, QStringLiteral(" f"));
+    f.window.Pages->setCurrentIndex(TfmMain::pgBuilder);
+    f.window.Pages->setCurrentIndex(TfmMain::pgSQL);
+    QVERIFY(f.window.mmSQL->toPlainText().contains(QStringLiteral("`film` `f`")));
+    f.window.mmSQL->undo();
+    QCOMPARE(f.window.mmSQL->toPlainText(), QStringLiteral("select title from film f"));
+    f.window.mmSQL->undo();
+    QVERIFY(f.window.mmSQL->toPlainText().startsWith(QStringLiteral("select title from film")));
+    QVERIFY(!f.window.mmSQL->toPlainText().endsWith(QStringLiteral(" f")));
+  }
+
+  // Files: the Builder loads and saves its own statement, F2 saves where the file came from,
+  // the title names it, Clear asks before throwing away what was never saved, and Ctrl+Enter
+  // in the editor executes.
+  void filesAndKeysAsDesktopUsersExpect() {
+    TWindowFixture f;
+    f.Connect();
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("q.sql"));
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("select a.first_name from actor a");
+    file.close();
+    f.window.LoadFromFile(name); // on "Builder"
+    QCOMPARE(f.window.Vantor->TableList()->Count(), 1);
+    QVERIFY(f.window.windowTitle().endsWith(QStringLiteral(" - q.sql")));
+    // A design changed on the Builder is what F2 saves there.
+    f.window.Vantor->TableList()->Items(0)->FindItem(QStringLiteral("last_name"))->SetChecked(true);
+    f.window.Save();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("`a`.`last_name`"));
+    file.close();
+    // Saved: Clear asks nothing. Changed again: it asks, and No keeps the work.
+    f.window.Clear();
+    QCOMPARE(f.messages, QStringList());
+    QCOMPARE(f.window.Vantor->TableList()->Count(), 0);
+    f.window.DropTable(QStringLiteral("film"), 0, 0);
+    f.answer = QMessageBox::No;
+    f.window.Clear();
+    f.answer = QMessageBox::Ok;
+    QCOMPARE(f.messages,
+             QStringList{QStringLiteral("Discard the statement? It has not been saved.")});
+    QCOMPARE(f.window.Vantor->TableList()->Count(), 1);
+
+    f.window.Pages->setCurrentIndex(TfmMain::pgSQL);
+    f.window.mmSQL->setPlainText(QStringLiteral("SELECT 1"));
+    QTest::keyClick(f.window.mmSQL, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(f.window.Pages->currentIndex(), int(TfmMain::pgResult));
+    QTRY_VERIFY(!f.window.ResultSet->Running());
+    QCOMPARE(f.window.ResultSet->RecordCount(), 1);
   }
 
   void hugeAndBinaryFiles() {
