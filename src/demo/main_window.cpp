@@ -32,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QScrollBar>
@@ -39,6 +40,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTimer>
@@ -136,6 +138,9 @@ TfmMain::TfmMain(QWidget* parent) : QMainWindow(parent) {
   Pages->setTabVisible(pgResult, false);
   Pages->setCurrentIndex(pgBuilder);
   connect(Pages, &QTabWidget::currentChanged, this, &TfmMain::PageChanged);
+  // A click on a tab is decided before the page changes, so that a refused change never
+  // shows the other page under its message.
+  Pages->tabBar()->installEventFilter(this);
   UpdateCaption();
   QApplication::setApplicationDisplayName(QString());
   QApplication::setApplicationName(windowTitle());
@@ -506,6 +511,22 @@ void TfmMain::GetTableFields(const QString& nameOfTable, TDataSet*& dataSet, TPa
 }
 
 bool TfmMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Pages->tabBar() && event->type() == QEvent::MouseButtonPress) {
+    const auto* press = static_cast<QMouseEvent*>(event);
+    const int tab = Pages->tabBar()->tabAt(press->position().toPoint());
+    if (press->button() == Qt::LeftButton && tab >= 0 && tab != m_currentPage) {
+      bool allowChange = true;
+      RunAction(this, [this, &allowChange] { PagesChanging(allowChange); });
+      if (!allowChange)
+        return true;
+      // Decided: the change that follows needs no second decision.
+      m_changingPage = true;
+      Pages->setCurrentIndex(tab);
+      m_changingPage = false;
+      m_currentPage = tab;
+      return true;
+    }
+  }
   // Ctrl+Enter in the SQL editor executes, as F9 does.
   if (watched == mmSQL && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);

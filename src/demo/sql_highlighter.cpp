@@ -74,10 +74,19 @@ void TSqlHighlighter::highlightBlock(const QString& text) {
       while (i < length && IsWordChar(text[i]))
         ++i;
       const std::string word = text.mid(start, i - start).toStdString();
-      if (m_words && m_words->IsFunction(word))
-        setFormat(start, i - start, m_function);
-      else if (m_words && m_words->IsKeyword(word))
-        setFormat(start, i - start, m_keyword);
+      // A word after a qualifier's dot is a column (f.length), and a function name is one
+      // only when a call follows.
+      const bool qualified = start > 0 && text[start - 1] == u'.';
+      int next = i;
+      while (next < length && text[next].isSpace())
+        ++next;
+      const bool called = next < length && text[next] == u'(';
+      if (!qualified && m_words) {
+        if (called && m_words->IsFunction(word))
+          setFormat(start, i - start, m_function);
+        else if (m_words->IsKeyword(word))
+          setFormat(start, i - start, m_keyword);
+      }
       continue;
     }
     ++i;

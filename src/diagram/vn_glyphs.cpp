@@ -1,5 +1,6 @@
 #include "diagram/vn_glyphs.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -8,8 +9,12 @@
 namespace vantor {
 namespace {
 
+// Drawn at the screen's pixel ratio, so that the shapes stay crisp at any scaling; painting
+// code keeps using the logical size.
 QPixmap Blank(int size) {
-  QPixmap pm(size, size);
+  const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+  QPixmap pm(QSize(size, size) * ratio);
+  pm.setDevicePixelRatio(ratio);
   pm.fill(Qt::transparent);
   return pm;
 }

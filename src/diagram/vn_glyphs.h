@@ -1,8 +1,9 @@
 #pragma once
 
 // The bitmaps the designer draws with (the resources "BTN1" ... "FIELDBMP").
-// They are ours to draw: each is painted once with QPainter into a pixmap with a transparent
-// background, so drawing one "through its mask" is a plain drawPixmap.
+// They are ours to draw: each is painted once with QPainter, at the screen's pixel ratio, into
+// a pixmap with a transparent background, so drawing one "through its mask" is a plain
+// drawPixmap. Sizes below are logical pixels (deviceIndependentSize()).
 
 #include <QPixmap>
 #include <QString>

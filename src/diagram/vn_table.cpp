@@ -618,7 +618,7 @@ void TVnTable::DrawCaptionButton(QPainter& p, const QRect& rect, int index, int 
   const QPixmap& glyph = VnGlyph(index == 0   ? TVnGlyph::Btn1
                                  : index == 1 ? TVnGlyph::Btn2
                                               : TVnGlyph::Btn3);
-  const int s = glyph.width();
+  const int s = static_cast<int>(glyph.deviceIndependentSize().width());
   const int left = rect.left() + index * (s + 1);
   const int right = left + s;
   const int top = rect.top() + (rect.height() - s - 2) / 2;

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -629,6 +630,33 @@ private slots:
     QFile saved(out);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), text);
+  }
+
+  // A click on the Builder tab with text that does not read: the error shows while the SQL
+  // page is still the one shown, and the user stays there.
+  void aRefusedPageChangeIsDecidedBeforeTheChange() {
+    TWindowFixture f;
+    f.Connect();
+    f.window.resize(900, 600);
+    f.window.show();
+    f.window.Pages->setCurrentIndex(TfmMain::pgSQL);
+    f.window.mmSQL->setPlainText(QStringLiteral("SELECT title FROM film ) f"));
+    f.window.mmSQL->document()->setModified(true);
+    int shownWhileAsking = -1;
+    vantor::SetVnMessageBoxAnswerer([&](QWidget*, QMessageBox::Icon, const QString&, const QString&,
+                                        QMessageBox::StandardButtons) {
+      shownWhileAsking = f.window.Pages->currentIndex();
+      return QMessageBox::Ok;
+    });
+    QTabBar* tabs = f.window.Pages->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TfmMain::pgBuilder).center());
+    QCOMPARE(shownWhileAsking, int(TfmMain::pgSQL));
+    QCOMPARE(f.window.Pages->currentIndex(), int(TfmMain::pgSQL));
+    // Text that reads lets the click through.
+    f.window.mmSQL->setPlainText(QStringLiteral("SELECT title FROM film f"));
+    f.window.mmSQL->document()->setModified(true);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TfmMain::pgBuilder).center());
+    QCOMPARE(f.window.Pages->currentIndex(), int(TfmMain::pgBuilder));
   }
 
   // The SQL page keeps its undo history when the Builder rewrites the text.

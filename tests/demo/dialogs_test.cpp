@@ -1,14 +1,18 @@
 // The options dialog applies each setting to the designer and Cancel applies none; the about
 // box opens its web address through the seam.
 
+#include "core/mysql_parser.h"
 #include "demo/about_dialog.h"
 #include "demo/options_dialog.h"
+#include "demo/sql_highlighter.h"
 #include "designer/vantor.h"
 #include "gui/vn_palette.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QtTest>
 
 #include <functional>
@@ -98,6 +102,20 @@ private slots:
     dialog.SetEditedDesigner(&designer);
     dialog.ApplySettings();
     QVERIFY(designer.Palette()->InactiveCaption() & clSystemColor);
+  }
+
+  // A column named like a function is no call: f.length stays plain, LENGTH(x) is coloured.
+  void theHighlighterTellsColumnsFromCalls() {
+    auto root = NewParser<TVnMySelectParser>();
+    QTextDocument document;
+    TSqlHighlighter highlighter(&document, &root->Scanner());
+    document.setPlainText(QStringLiteral("SELECT f.length, LENGTH(f.title), length FROM film f"));
+    QSet<int> coloured;
+    highlighter.rehighlight();
+    for (const QTextLayout::FormatRange& range : document.firstBlock().layout()->formats())
+      if (range.format.foreground().color() == QColor(0x7a, 0x2e, 0x9e))
+        coloured.insert(range.start);
+    QCOMPARE(coloured, (QSet<int>{17}));
   }
 
   void theAboutBoxOpensItsAddress() {
