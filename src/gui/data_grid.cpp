@@ -14,6 +14,16 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), m_model(new TDataSetTabl
   setSelectionMode(QAbstractItemView::SingleSelection);
   verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
   connect(m_model, &QAbstractItemModel::modelReset, this, &TDBGrid::FollowCursor);
+  connect(m_model, &QAbstractItemModel::modelReset, this, &TDBGrid::SizeColumns);
+}
+
+void TDBGrid::SizeColumns() {
+  // As wide as the first rows' values, but no column wider than MaxColumnWidth: a long text
+  // must not push the others out of sight.
+  horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+  for (int column = 0; column < m_model->columnCount(); ++column)
+    if (columnWidth(column) > MaxColumnWidth)
+      setColumnWidth(column, MaxColumnWidth);
 }
 
 TDataSource* TDBGrid::DataSource() const {

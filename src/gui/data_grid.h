@@ -18,12 +18,15 @@ public:
   TDataSource* DataSource() const;
   void SetDataSource(TDataSource* dataSource);
   TDataSetTableModel* Model() const { return m_model; }
+  // The widest a column grows to show its values when a result arrives.
+  static constexpr int MaxColumnWidth = 320;
 
 protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
   void FollowCursor();
+  void SizeColumns();
 
   TDataSetTableModel* m_model;
   bool m_following = false; // set while the grid moves itself to the dataset's record

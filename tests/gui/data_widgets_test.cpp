@@ -103,6 +103,16 @@ TEST_F(DataWidgetsTest, GridShowsTheRowsAndMovesTheCursor) {
   EXPECT_EQ(model->columnCount(), 0);
 }
 
+TEST_F(DataWidgetsTest, ColumnsFitTheirValuesWithinALimit) {
+  OpenSql("SELECT film_id, description FROM film ORDER BY film_id LIMIT 20");
+  TDBGrid grid;
+  grid.SetDataSource(&Source);
+  grid.resize(900, 300);
+  grid.show();
+  EXPECT_LT(grid.columnWidth(0), 100);
+  EXPECT_EQ(grid.columnWidth(1), TDBGrid::MaxColumnWidth);
+}
+
 TEST_F(DataWidgetsTest, RefreshFetchesChangesAndKeepsThePosition) {
   ScratchDatabase scratch(Connection);
   const QString table = scratch.Name() + ".items";
