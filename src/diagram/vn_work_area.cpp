@@ -6,6 +6,7 @@
 #include "gui/vn_palette.h"
 #include "resources/vn_strings.h"
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,11 +20,9 @@
 namespace vantor {
 namespace {
 
+// The diagram speaks the desktop's font, as the rest of the window does.
 QFont DefaultDiagramFont() {
-  QFont f(QStringLiteral("DejaVu Sans"));
-  f.setStyleHint(QFont::SansSerif);
-  f.setPointSize(8);
-  return f;
+  return QApplication::font();
 }
 
 QFont Bold(QFont f) {
