@@ -270,6 +270,7 @@ void TfmMain::CreateActions() {
   const auto action = [this](const QString& text, const QString& hint, const QIcon& icon,
                              const std::function<void()>& handler) {
     auto* a = new QAction(icon, text, this);
+    a->setIconText(text); // as written: Qt would drop the "..." of "Load..." on the tool bar
     a->setToolTip(hint);
     a->setStatusTip(QString());
     connect(a, &QAction::triggered, this, [this, handler] { RunAction(this, handler); });
