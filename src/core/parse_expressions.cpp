@@ -295,11 +295,17 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
         return false;
       }
       name = NameValue();
+      // A part holding a dot or a quote is kept in its quotes, which a qualifier of two parts
+      // could not be told apart from.
+      const auto plain = [this](const std::string& part) {
+        return part.find('.') == std::string::npos &&
+               part.find(m_scanner->IdentQuoteChar()) == std::string::npos;
+      };
       Next();
       if (Token() != "." || TokenIsQuoted() || m_scanner->BlankCount() != 0)
         break;
       // db.table.field at the most, and no blanks around the dots.
-      if (qualifierValue != value) {
+      if (qualifierValue != value || !plain(value) || !plain(name)) {
         m_state = psError;
         return false;
       }
