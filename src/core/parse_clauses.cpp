@@ -326,7 +326,8 @@ void TVnSelectParser::ParseSelectItem() {
   TVnFieldDef& item = *reading.Add();
   TVnTableDef* table = nullptr;
   m_aliasGiven = false;
-  m_argumentQualifiers.clear();
+  if (!m_argumentQualifiers.empty())
+    m_argumentQualifiers.clear();
   ParseExpression(item, table, KindsOf({tkKeyword}), "AS", false);
   if (m_state == psError)
     return;
@@ -336,8 +337,10 @@ void TVnSelectParser::ParseSelectItem() {
     table = TableDefs().FindByAlias(std::string());
   if (!table)
     table = TableDefs().Add();
-  KeepArgumentQualifiers(item, *table);
-  m_argumentQualifiers.clear();
+  if (!m_argumentQualifiers.empty()) {
+    KeepArgumentQualifiers(item, *table);
+    m_argumentQualifiers.clear();
+  }
   const bool automaticAlias = !m_aliasGiven && item.Alias() != item.Name();
   reading.MoveItemTo(0, table->Fields());
   TVnFieldDef* placed = table->Fields().Items(table->Fields().Count() - 1);

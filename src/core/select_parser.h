@@ -165,6 +165,7 @@ protected:
   bool m_crossEntry = false;  // that entry began with a cross join
   bool ReadDottedName(std::string& name);
   bool ReadListEntry(std::string& entry, bool& expression);
+  bool NameEntryFollows() const;
   bool AtEntryEnd() const;
   // Expressions, below ParseExpression.
   struct ExpressionContext;
