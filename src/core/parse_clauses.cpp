@@ -510,8 +510,18 @@ bool TVnSelectParser::ReadJoinOperand(std::string& qualifier, std::string& field
     return false;
   m_operandToken = Token();
   m_operandEnd = m_scanner->Pos();
-  // A qualifier must name a table of the FROM clause; the error shows it.
-  if (m_scanner->Peek() == "." && !TableDefs().FindByAlias(field))
+  // A qualifier must name a table of the FROM clause; the error shows it. It may hold the
+  // database of a table named with it and no alias: db.table.field.
+  const auto namesDatabase = [this](const std::string& part) {
+    for (int i = 0; i < TableDefs().Count(); ++i) {
+      const std::string& alias = TableDefs().Items(i)->Alias();
+      if (alias.size() > part.size() && alias.compare(0, part.size(), part) == 0 &&
+          alias[part.size()] == '.')
+        return true;
+    }
+    return false;
+  };
+  if (m_scanner->Peek() == "." && !TableDefs().FindByAlias(field) && !namesDatabase(field))
     return false;
   Next();
   if (Token() == "." && !TokenIsQuoted()) {
@@ -523,6 +533,16 @@ bool TVnSelectParser::ReadJoinOperand(std::string& qualifier, std::string& field
     if (field.empty())
       return false;
     Next();
+    if (Token() == "." && !TokenIsQuoted() && !TableDefs().FindByAlias(qualifier)) {
+      Next();
+      if (!isName() || NameValue().empty())
+        return false;
+      qualifier += "." + field;
+      field = NameValue();
+      Next();
+    }
+    if (!TableDefs().FindByAlias(qualifier))
+      return false;
   }
   return true;
 }
