@@ -415,11 +415,18 @@ void TVnSelectParser::ParseTableRef() {
   TVnTableDefs& tables = TableDefs();
   std::string nameToken = Token();
   int afterName = m_scanner->Pos();
+  // db.table: the database is part of the name, written back with it. Both parts are names
+  // without dots or quotes in them, so that the two read back as two.
+  const auto plainName = [this](const std::string& part) {
+    return TokenKind() != tkString && !part.empty() && part.find('.') == std::string::npos &&
+           part.find(m_scanner->IdentQuoteChar()) == std::string::npos;
+  };
+  const bool plainDatabase = plainName(name);
   Next();
-  // db.table: the database is part of the name, written back with it.
   if (Token() == "." && !TokenIsQuoted() && m_scanner->BlankCount() == 0) {
     Next();
-    if (!TokenIsTableName() || NameValue().empty()) {
+    if (!plainDatabase || !TokenIsTableName() || !plainName(NameValue()) ||
+        m_scanner->BlankCount() != 0) {
       m_state = psError;
       return;
     }
