@@ -533,7 +533,7 @@ bool TVnSelectParser::ReadJoinOperand(std::string& qualifier, std::string& field
   Next();
   if (Token() == "." && !TokenIsQuoted()) {
     Next();
-    if (!isName())
+    if (!isName() || m_scanner->BlankCount() != 0)
       return false;
     qualifier = field;
     field = NameValue();
@@ -667,7 +667,9 @@ void TVnSelectParser::ParseOnLinks(TVnTableDef& left, TVnTableDef& right, TVnJoi
       }
       op = word->Caption();
     }
-    if (!ReadJoinOperand(rightQualifier, rightField)) {
+    // A field that is only blanks names nothing a link could be written with.
+    if (!ReadJoinOperand(rightQualifier, rightField) || Trim(leftField).empty() ||
+        Trim(rightField).empty()) {
       m_state = psError;
       return;
     }
