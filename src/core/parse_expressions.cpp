@@ -45,7 +45,10 @@ bool TVnSelectParser::ReadListEntry(std::string& entry, bool& expression) {
     m_state = psError;
     return false;
   }
-  expression = !(item.Kind() == fkField && item.ArgCount() == 0) && item.Kind() != fkInteger;
+  // ORDER BY 2 names a select position; 0x1F and x'1F' are values, kept as their text.
+  const bool position = item.Kind() == fkInteger && !item.Name().empty() &&
+                        item.Name().find_first_not_of("0123456789") == std::string::npos;
+  expression = !(item.Kind() == fkField && item.ArgCount() == 0) && !position;
   // A name of more than two parts: db.table.column.
   while (!expression && item.Kind() == fkField && Token() == "." && !TokenIsQuoted() &&
          m_scanner->BlankCount() == 0) {
@@ -57,7 +60,7 @@ bool TVnSelectParser::ReadListEntry(std::string& entry, bool& expression) {
     context.name += "." + NameValue();
     Next();
   }
-  entry = expression ? text : (item.Kind() == fkInteger ? item.Name() : context.name);
+  entry = expression ? text : (position ? item.Name() : context.name);
   return !entry.empty();
 }
 
