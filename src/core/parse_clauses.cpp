@@ -753,6 +753,8 @@ bool TVnSelectParser::AcceptsTailAfterConditions() const {
 // lose their quotes. Empty when the entry is not such a name.
 bool TVnSelectParser::ReadDottedName(std::string& name) {
   name.clear();
+  m_dottedParts = 0;
+  m_dottedQuoted.clear();
   while (true) {
     const TVnTokenKind kind = TokenKind();
     const bool part = kind == tkIdentifier || kind == tkQuotedName || kind == tkOther ||
@@ -763,10 +765,13 @@ bool TVnSelectParser::ReadDottedName(std::string& name) {
     if (value.empty())
       return false; // '' names nothing
     name += value;
+    ++m_dottedParts;
+    m_dottedQuoted += m_scanner->QuoteName(value);
     Next();
     if (Token() != "." || TokenIsQuoted() || m_scanner->BlankCount() > 0)
       return true;
     name += ".";
+    m_dottedQuoted += ".";
     Next();
   }
 }

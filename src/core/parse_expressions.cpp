@@ -21,10 +21,11 @@ bool IsNameKind(TVnTokenKind kind) {
 struct TVnSelectParser::ExpressionContext {
   TVnTableDef*& table; // the table a qualifier names, handed back to the caller
   TVnTokenKinds stopKinds;
-  std::string_view stopWords; // comma text
-  bool operand;               // a condition operand: fields keep their quoted, qualified text
-  std::string name = {};      // the last name read, dotted and unquoted (t.a)
-  bool wantsName = false;     // name is kept only when asked for
+  std::string_view stopWords;     // comma text
+  bool operand;                   // a condition operand: fields keep their quoted, qualified text
+  std::string name = {};          // the last name read, dotted and unquoted (t.a)
+  bool databaseQualified = false; // that name is db.table.field
+  bool wantsName = false;         // name is kept only when asked for
 };
 
 // A GROUP BY or ORDER BY entry: a name (t.a, or a select alias), kept as a name, or any other
@@ -32,8 +33,13 @@ struct TVnSelectParser::ExpressionContext {
 bool TVnSelectParser::ReadListEntry(std::string& entry, bool& expression) {
   // Most entries are names: read as such without building an expression.
   if (NameEntryFollows()) {
-    expression = false;
-    return ReadDottedName(entry);
+    if (!ReadDottedName(entry))
+      return false;
+    // db.table.field: as a name, its first two parts would be written as one quoted name.
+    expression = m_dottedParts > 2;
+    if (expression)
+      entry = m_dottedQuoted;
+    return true;
   }
   TVnFunctionDef item;
   item.SetParser(this);
@@ -49,17 +55,9 @@ bool TVnSelectParser::ReadListEntry(std::string& entry, bool& expression) {
   const bool position = item.Kind() == fkInteger && !item.Name().empty() &&
                         item.Name().find_first_not_of("0123456789") == std::string::npos;
   expression = !(item.Kind() == fkField && item.ArgCount() == 0) && !position;
-  // A name of more than two parts: db.table.column.
-  while (!expression && item.Kind() == fkField && Token() == "." && !TokenIsQuoted() &&
-         m_scanner->BlankCount() == 0) {
-    Next();
-    if (!IsNameKind(TokenKind()) || NameValue().empty()) {
-      m_state = psError;
-      return false;
-    }
-    context.name += "." + NameValue();
-    Next();
-  }
+  // db.table.field is kept as its text, as on the fast path above.
+  if (!expression && item.Kind() == fkField && context.databaseQualified)
+    expression = true;
   entry = expression ? text : (position ? item.Name() : context.name);
   return !entry.empty();
 }
@@ -347,6 +345,7 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
     text = qualifier + "." + m_scanner->QuoteName(name);
     if (context.wantsName)
       context.name = qualifierValue + "." + name;
+    context.databaseQualified = qualifierValue != value;
     item.SetName(context.operand ? text : name);
     item.SetKind(fkField);
     if (!context.operand && !topLevel)
