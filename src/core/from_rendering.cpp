@@ -96,24 +96,29 @@ std::string TVnFromRendering::FromList() {
     const TVnTableDef* table = m_tables->Items(static_cast<int>(i));
     if (table->Name().empty() || grouped[i])
       continue;
-    for (std::size_t member : Group(i))
+    const std::vector<std::size_t> members = Group(i);
+    for (std::size_t member : members)
       grouped[member] = 1;
     if (!list.empty())
       list += ",\r\n";
-    list += Entry(table);
+    list += Entry(table, members);
   }
   return list;
 }
 
 std::string TVnFromRendering::Entry(const TVnTableDef* root) {
-  std::string text = Head(root);
   if (!m_tables || root->TableDefs() != m_tables)
-    return text;
+    return Head(root);
+  return Entry(root, Group(Slot(root)));
+}
+
+std::string TVnFromRendering::Entry(const TVnTableDef* root,
+                                    const std::vector<std::size_t>& members) {
+  std::string text = Head(root);
   m_inFrom[Slot(root)] = ++m_entered;
   // The tables come in in list order, each by one join whose ON holds every link between it
   // and the tables already there: written so, a join never refers to a table that comes
   // later, and a statement read from text keeps the order and the conditions of its joins.
-  const std::vector<std::size_t> members = Group(Slot(root));
   std::string joins;
   std::size_t firstAbsent = 0; // the members before it are all in FROM
   while (true) {
@@ -146,23 +151,24 @@ bool TVnFromRendering::Reaches(const TVnTableDef* table) const {
 
 std::string TVnFromRendering::Bring(const TVnTableDef* table) {
   // The links to the tables already there, in the order of the joins' tables and lists.
-  std::vector<std::size_t> candidates = m_outgoing[Slot(table)];
-  candidates.insert(candidates.end(), m_incoming[Slot(table)].begin(),
-                    m_incoming[Slot(table)].end());
-  std::sort(candidates.begin(), candidates.end());
   std::vector<Edge*> links;
-  for (std::size_t e : candidates) {
-    Edge& edge = m_edges[e];
-    const bool owned = edge.owner == table && edge.right != table && InFrom(edge.right);
-    const bool brought = edge.right == table && edge.owner != table && InFrom(edge.owner);
-    if (!edge.written && (owned || brought))
-      links.push_back(&edge);
-  }
+  const auto take = [&](const std::vector<std::size_t>& edges) {
+    for (std::size_t e : edges) {
+      Edge& edge = m_edges[e];
+      const TVnTableDef* other = edge.owner == table ? edge.right : edge.owner;
+      if (!edge.written && other != table && InFrom(other))
+        links.push_back(&edge);
+    }
+  };
+  take(m_outgoing[Slot(table)]);
+  take(m_incoming[Slot(table)]);
   m_inFrom[Slot(table)] = ++m_entered;
-  // In the order the tables came in: a statement read back lists its tables in that order,
-  // and its links therefore in this one.
-  std::stable_sort(links.begin(), links.end(), [this](const Edge* a, const Edge* b) {
-    return m_inFrom[Slot(a->owner)] < m_inFrom[Slot(b->owner)];
+  // In the order the tables came in, then of the joins: a statement read back lists its tables
+  // in that order, and its links therefore in this one.
+  std::sort(links.begin(), links.end(), [this](const Edge* a, const Edge* b) {
+    const int aIn = m_inFrom[Slot(a->owner)];
+    const int bIn = m_inFrom[Slot(b->owner)];
+    return aIn != bIn ? aIn < bIn : a < b;
   });
   const Edge& first = *links.front();
   const bool turned = first.owner == table;

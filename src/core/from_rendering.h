@@ -39,6 +39,8 @@ private:
   };
   void Connect();
   std::vector<std::size_t> Group(std::size_t table) const;
+  // The entry of root, whose group is members.
+  std::string Entry(const TVnTableDef* root, const std::vector<std::size_t>& members);
   bool Reaches(const TVnTableDef* table) const;
   // The join that brings table in, with all its links to the tables already there.
   std::string Bring(const TVnTableDef* table);

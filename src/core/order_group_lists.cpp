@@ -236,8 +236,12 @@ void TVnGroupByItems::DeriveFromSelectList() {
       continue;
     // Written as the select item writes its field, so the two always agree.
     std::string entry = field->QuoteIdent(field->Name());
-    if (const TVnTableDef* table = field->Table(); table && !table->Qualifier().empty())
-      entry = field->QuoteIdent(table->Qualifier()) + "." + entry;
+    if (const TVnTableDef* table = field->Table(); table && !table->Qualifier().empty()) {
+      std::string qualified = field->QuoteIdent(table->Qualifier());
+      qualified += '.';
+      qualified += entry;
+      entry = std::move(qualified);
+    }
     // Written as the select item writes its field, quoted already.
     if (seen.Add(entry))
       AddExpression(entry);

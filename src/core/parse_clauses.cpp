@@ -197,6 +197,7 @@ namespace {
 // Moves every field of from into to, keeping each one's place in the select list.
 void MoveFields(TVnTableDefs& tables, TVnTableDef& from, TVnTableDef& to) {
   std::vector<TVnFieldDef*> order;
+  order.reserve(static_cast<std::size_t>(tables.FieldCount()));
   for (int i = 0; i < tables.FieldCount(); ++i)
     order.push_back(tables.FieldBySelectIndex(i));
   while (from.Fields().Count() > 0)
@@ -326,7 +327,8 @@ void TVnSelectParser::ParseSelectItem() {
   TVnFieldDef& item = *reading.Add();
   TVnTableDef* table = nullptr;
   m_aliasGiven = false;
-  m_argumentQualifiers.clear();
+  if (!m_argumentQualifiers.empty())
+    m_argumentQualifiers.clear();
   ParseExpression(item, table, KindsOf({tkKeyword}), "AS", false);
   if (m_state == psError)
     return;
@@ -336,8 +338,10 @@ void TVnSelectParser::ParseSelectItem() {
     table = TableDefs().FindByAlias(std::string());
   if (!table)
     table = TableDefs().Add();
-  KeepArgumentQualifiers(item, *table);
-  m_argumentQualifiers.clear();
+  if (!m_argumentQualifiers.empty()) {
+    KeepArgumentQualifiers(item, *table);
+    m_argumentQualifiers.clear();
+  }
   const bool automaticAlias = !m_aliasGiven && item.Alias() != item.Name();
   reading.MoveItemTo(0, table->Fields());
   TVnFieldDef* placed = table->Fields().Items(table->Fields().Count() - 1);
@@ -412,11 +416,18 @@ void TVnSelectParser::ParseTableRef() {
   TVnTableDefs& tables = TableDefs();
   std::string nameToken = Token();
   int afterName = m_scanner->Pos();
+  // db.table: the database is part of the name, written back with it. Both parts are names
+  // without dots or quotes in them, so that the two read back as two.
+  const auto plainName = [this](const std::string& part) {
+    return TokenKind() != tkString && !part.empty() && part.find('.') == std::string::npos &&
+           part.find(m_scanner->IdentQuoteChar()) == std::string::npos;
+  };
+  const bool plainDatabase = plainName(name);
   Next();
-  // db.table: the database is part of the name, written back with it.
   if (Token() == "." && !TokenIsQuoted() && m_scanner->BlankCount() == 0) {
     Next();
-    if (!TokenIsTableName() || NameValue().empty()) {
+    if (!plainDatabase || !TokenIsTableName() || !plainName(NameValue()) ||
+        m_scanner->BlankCount() != 0) {
       m_state = psError;
       return;
     }
@@ -507,19 +518,39 @@ bool TVnSelectParser::ReadJoinOperand(std::string& qualifier, std::string& field
     return false;
   m_operandToken = Token();
   m_operandEnd = m_scanner->Pos();
-  // A qualifier must name a table of the FROM clause; the error shows it.
-  if (m_scanner->Peek() == "." && !TableDefs().FindByAlias(field))
+  // A qualifier must name a table of the FROM clause; the error shows it. It may hold the
+  // database of a table named with it and no alias: db.table.field.
+  const auto namesDatabase = [this](const std::string& part) {
+    for (int i = 0; i < TableDefs().Count(); ++i) {
+      const std::string& alias = TableDefs().Items(i)->Alias();
+      if (alias.size() > part.size() && alias.compare(0, part.size(), part) == 0 &&
+          alias[part.size()] == '.')
+        return true;
+    }
+    return false;
+  };
+  if (m_scanner->Peek() == "." && !TableDefs().FindByAlias(field) && !namesDatabase(field))
     return false;
   Next();
   if (Token() == "." && !TokenIsQuoted()) {
     Next();
-    if (!isName())
+    if (!isName() || m_scanner->BlankCount() != 0)
       return false;
     qualifier = field;
     field = NameValue();
     if (field.empty())
       return false;
     Next();
+    if (Token() == "." && !TokenIsQuoted() && !TableDefs().FindByAlias(qualifier)) {
+      Next();
+      if (!isName() || NameValue().empty())
+        return false;
+      qualifier += "." + field;
+      field = NameValue();
+      Next();
+    }
+    if (!TableDefs().FindByAlias(qualifier))
+      return false;
   }
   return true;
 }
@@ -637,7 +668,9 @@ void TVnSelectParser::ParseOnLinks(TVnTableDef& left, TVnTableDef& right, TVnJoi
       }
       op = word->Caption();
     }
-    if (!ReadJoinOperand(rightQualifier, rightField)) {
+    // A field that is only blanks names nothing a link could be written with.
+    if (!ReadJoinOperand(rightQualifier, rightField) || Trim(leftField).empty() ||
+        Trim(rightField).empty()) {
       m_state = psError;
       return;
     }
@@ -721,6 +754,8 @@ bool TVnSelectParser::AcceptsTailAfterConditions() const {
 // lose their quotes. Empty when the entry is not such a name.
 bool TVnSelectParser::ReadDottedName(std::string& name) {
   name.clear();
+  m_dottedParts = 0;
+  m_dottedQuoted.clear();
   while (true) {
     const TVnTokenKind kind = TokenKind();
     const bool part = kind == tkIdentifier || kind == tkQuotedName || kind == tkOther ||
@@ -731,10 +766,13 @@ bool TVnSelectParser::ReadDottedName(std::string& name) {
     if (value.empty())
       return false; // '' names nothing
     name += value;
+    ++m_dottedParts;
+    m_dottedQuoted += m_scanner->QuoteName(value);
     Next();
     if (Token() != "." || TokenIsQuoted() || m_scanner->BlankCount() > 0)
       return true;
     name += ".";
+    m_dottedQuoted += ".";
     Next();
   }
 }

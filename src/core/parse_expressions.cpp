@@ -21,36 +21,44 @@ bool IsNameKind(TVnTokenKind kind) {
 struct TVnSelectParser::ExpressionContext {
   TVnTableDef*& table; // the table a qualifier names, handed back to the caller
   TVnTokenKinds stopKinds;
-  std::string_view stopWords; // comma text
-  bool operand;               // a condition operand: fields keep their quoted, qualified text
-  std::string name = {};      // the last name read, dotted and unquoted (t.a)
+  std::string_view stopWords;     // comma text
+  bool operand;                   // a condition operand: fields keep their quoted, qualified text
+  std::string name = {};          // the last name read, dotted and unquoted (t.a)
+  bool databaseQualified = false; // that name is db.table.field
+  bool wantsName = false;         // name is kept only when asked for
 };
 
 // A GROUP BY or ORDER BY entry: a name (t.a, or a select alias), kept as a name, or any other
 // expression, kept as its text.
 bool TVnSelectParser::ReadListEntry(std::string& entry, bool& expression) {
+  // Most entries are names: read as such without building an expression.
+  if (NameEntryFollows()) {
+    if (!ReadDottedName(entry))
+      return false;
+    // db.table.field: as a name, its first two parts would be written as one quoted name.
+    expression = m_dottedParts > 2;
+    if (expression)
+      entry = m_dottedQuoted;
+    return true;
+  }
   TVnFunctionDef item;
   item.SetParser(this);
   TVnTableDef* table = nullptr;
   ExpressionContext context{table, KindsOf({tkKeyword}), "", true};
+  context.wantsName = true;
   std::string text;
   if (!ReadExpression(item, context, text, false)) {
     m_state = psError;
     return false;
   }
-  expression = !(item.Kind() == fkField && item.ArgCount() == 0) && item.Kind() != fkInteger;
-  // A name of more than two parts: db.table.column.
-  while (!expression && item.Kind() == fkField && Token() == "." && !TokenIsQuoted() &&
-         m_scanner->BlankCount() == 0) {
-    Next();
-    if (!IsNameKind(TokenKind()) || NameValue().empty()) {
-      m_state = psError;
-      return false;
-    }
-    context.name += "." + NameValue();
-    Next();
-  }
-  entry = expression ? text : (item.Kind() == fkInteger ? item.Name() : context.name);
+  // ORDER BY 2 names a select position; 0x1F and x'1F' are values, kept as their text.
+  const bool position = item.Kind() == fkInteger && !item.Name().empty() &&
+                        item.Name().find_first_not_of("0123456789") == std::string::npos;
+  expression = !(item.Kind() == fkField && item.ArgCount() == 0) && !position;
+  // db.table.field is kept as its text, as on the fast path above.
+  if (!expression && item.Kind() == fkField && context.databaseQualified)
+    expression = true;
+  entry = expression ? text : (position ? item.Name() : context.name);
   return !entry.empty();
 }
 
@@ -295,11 +303,17 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
         return false;
       }
       name = NameValue();
+      // A part holding a dot or a quote is kept in its quotes, which a qualifier of two parts
+      // could not be told apart from.
+      const auto plain = [this](const std::string& part) {
+        return part.find('.') == std::string::npos &&
+               part.find(m_scanner->IdentQuoteChar()) == std::string::npos;
+      };
       Next();
       if (Token() != "." || TokenIsQuoted() || m_scanner->BlankCount() != 0)
         break;
       // db.table.field at the most, and no blanks around the dots.
-      if (qualifierValue != value) {
+      if (qualifierValue != value || !plain(value) || !plain(name)) {
         m_state = psError;
         return false;
       }
@@ -329,7 +343,9 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
       return true;
     }
     text = qualifier + "." + m_scanner->QuoteName(name);
-    context.name = qualifierValue + "." + name;
+    if (context.wantsName)
+      context.name = qualifierValue + "." + name;
+    context.databaseQualified = qualifierValue != value;
     item.SetName(context.operand ? text : name);
     item.SetKind(fkField);
     if (!context.operand && !topLevel)
@@ -338,7 +354,8 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
   }
 
   text = m_scanner->QuoteName(value);
-  context.name = value;
+  if (context.wantsName)
+    context.name = value;
   item.SetName(context.operand ? text : value);
   item.SetKind(fkField);
   if (!context.operand && !topLevel)
@@ -372,7 +389,54 @@ void TVnSelectParser::KeepArgumentQualifiers(TVnFunctionDef& item, const TVnTabl
   }
 }
 
+// Whether the current token starts a name (t.a, `t`.`a`) that ends its entry: the text after
+// it is a comma, the end, or a word (DESC, ASC or the next clause).
+bool TVnSelectParser::NameEntryFollows() const {
+  const TVnTokenKind kind = TokenKind();
+  if (kind != tkIdentifier && kind != tkQuotedName && kind != tkFunction)
+    return false;
+  const std::string& text = m_scanner->Text();
+  const char quote = m_scanner->IdentQuoteChar();
+  // Pos is just after an unquoted token, on the closing quote of a quoted one.
+  auto at = static_cast<std::size_t>(m_scanner->Pos() - 1);
+  bool quoted = TokenIsQuoted();
+  while (true) {
+    if (quoted) {
+      if (at >= text.size() || text[at] != quote)
+        return false;
+      ++at;
+    }
+    if (at >= text.size() || text[at] != '.')
+      break;
+    ++at; // the next part, quoted or a word
+    if (at < text.size() && text[at] == quote) {
+      ++at;
+      while (at < text.size() &&
+             (text[at] != quote || (at + 1 < text.size() && text[at + 1] == quote)))
+        at += text[at] == quote ? 2 : 1;
+      quoted = true;
+    } else {
+      const std::size_t start = at;
+      while (at < text.size() &&
+             (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_'))
+        ++at;
+      if (at == start)
+        return false;
+      quoted = false;
+    }
+  }
+  while (at < text.size() &&
+         (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n'))
+    ++at;
+  return at >= text.size() || text[at] == ',' || text[at] == ';' ||
+         std::isalpha(static_cast<unsigned char>(text[at]));
+}
+
 bool TVnSelectParser::IsValueWord(std::string_view word) const {
+  // Every term asks: the first letter rules out most words before the list is searched.
+  if (word.size() < 4 ||
+      std::string_view("TFUCLtfucl").find(word.front()) == std::string_view::npos)
+    return false;
   static const TVnWordList words = [] {
     TVnWordList list;
     list.SetCommaText("TRUE,FALSE,UNKNOWN,CURRENT_USER,CURRENT_ROLE,CURRENT_DATE,CURRENT_TIME,"
@@ -432,7 +496,7 @@ bool TVnSelectParser::ReadCall(TVnFunctionDef& item, ExpressionContext& context,
         Next();
         if (!ReadExpression(*argument, context, argumentText, false))
           return false;
-        argumentText = "DISTINCT " + argumentText;
+        argumentText.insert(0, "DISTINCT ");
         ForgetQualifiers(*argument);
         argument->Args().Clear();
         argument->SetName(argumentText);
@@ -501,7 +565,8 @@ bool TVnSelectParser::ParseCriteria(TVnCriterions& list) {
 // Brackets decide the criteria: each bracketed part of a list is one item of it, as the
 // rendering writes every item in brackets, so that rendered text reads back into its model.
 struct TVnSelectParser::ConditionNode {
-  enum Kind { Condition, All, Any, Not, Bracket } kind = Condition;
+  enum Kind { Condition, All, Any, Not } kind = Condition;
+  int brackets = 0;                        // the brackets written around it
   std::unique_ptr<TVnCriterion> condition; // until placed in its list
   std::vector<std::unique_ptr<ConditionNode>> parts;
 };
@@ -522,6 +587,7 @@ TVnSelectParser::JoinConditions(int kind, bool (TVnSelectParser::*atJoiner)() co
     return first;
   auto joined = std::make_unique<ConditionNode>();
   joined->kind = static_cast<ConditionNode::Kind>(kind);
+  joined->parts.reserve(4);
   joined->parts.push_back(std::move(first));
   while ((this->*atJoiner)()) {
     Next();
@@ -579,8 +645,6 @@ std::unique_ptr<TVnSelectParser::ConditionNode> TVnSelectParser::ParseNotConditi
       return nullptr;
     }
     Next();
-    auto node = std::make_unique<ConditionNode>();
-    node->kind = ConditionNode::Bracket;
     std::unique_ptr<ConditionNode> inner = ParseOrConditions();
     if (!inner)
       return nullptr;
@@ -589,8 +653,8 @@ std::unique_ptr<TVnSelectParser::ConditionNode> TVnSelectParser::ParseNotConditi
       return nullptr;
     }
     Next();
-    node->parts.push_back(std::move(inner));
-    return node;
+    ++inner->brackets;
+    return inner;
   }
   if (TokenIs("EXISTS")) {
     Unsupported("Subqueries are");
@@ -607,13 +671,14 @@ std::unique_ptr<TVnSelectParser::ConditionNode> TVnSelectParser::ParseNotConditi
 // Lays the tree into list: the list takes the kind of what it holds (AND, OR, NOT of either)
 // and one item for each part.
 void TVnSelectParser::PlaceConditions(ConditionNode& node, TVnCriterions& list) {
-  if (node.kind != ConditionNode::Not) {
+  if (node.kind != ConditionNode::Not || node.brackets > 0) {
     PlaceSequence(node, list, false);
     return;
   }
   ConditionNode& negated = *node.parts.front();
-  if (negated.kind == ConditionNode::Bracket) {
-    PlaceSequence(*negated.parts.front(), list, true);
+  if (negated.brackets > 0) {
+    --negated.brackets; // NOT ( ... ): the list inside the brackets, negated
+    PlaceSequence(negated, list, true);
     return;
   }
   list.SetGroupKind(gkNone);
@@ -621,7 +686,8 @@ void TVnSelectParser::PlaceConditions(ConditionNode& node, TVnCriterions& list) 
 }
 
 void TVnSelectParser::PlaceSequence(ConditionNode& node, TVnCriterions& list, bool negated) {
-  const bool joined = node.kind == ConditionNode::All || node.kind == ConditionNode::Any;
+  const bool joined =
+      node.brackets == 0 && (node.kind == ConditionNode::All || node.kind == ConditionNode::Any);
   const bool any = node.kind == ConditionNode::Any;
   list.SetGroupKind(static_cast<TVnGroupKind>((any ? gkAny : gkAll) | (negated ? gkNone : 0)));
   if (!joined) {
@@ -634,15 +700,14 @@ void TVnSelectParser::PlaceSequence(ConditionNode& node, TVnCriterions& list, bo
 
 // One item: a condition, or a group for anything else.
 void TVnSelectParser::PlaceCondition(ConditionNode& node, TVnCriterions& list) {
-  ConditionNode* item = &node;
-  if (item->kind == ConditionNode::Bracket && item->parts.front()->kind == ConditionNode::Condition)
-    item = item->parts.front().get();
-  if (item->kind == ConditionNode::Condition) {
-    list.Adopt(std::move(item->condition));
+  if (node.kind == ConditionNode::Condition && node.brackets <= 1) {
+    list.Adopt(std::move(node.condition));
     return;
   }
-  PlaceConditions(item->kind == ConditionNode::Bracket ? *item->parts.front() : *item,
-                  list.Add()->SubItems());
+  // A group: what its own brackets hold.
+  if (node.brackets > 0)
+    --node.brackets;
+  PlaceConditions(node, list.Add()->SubItems());
 }
 
 // left operator operands: a = 1, x BETWEEN 1 AND 5, c IN ('a', 'b'), d IS NULL.
@@ -701,7 +766,10 @@ bool TVnSelectParser::ParseOperatorWords(const TVnOperator*& op) {
   op = nullptr;
   while (!TokenIsQuoted() && TokenKind() != tkEnd) {
     const std::string word = Token() == "!=" ? std::string("<>") : Token();
-    const std::string candidate = words.empty() ? word : words + " " + word;
+    std::string candidate = words;
+    if (!candidate.empty())
+      candidate += ' ';
+    candidate += word;
     bool partial = false;
     if (!Operators().FindByPrefix(candidate, partial))
       break;

@@ -30,9 +30,9 @@ std::string EachQualifier(const TVnSQLScanner& scanner, const std::string& text,
       // A string literal, copied as it is.
       std::size_t end = i + 1;
       while (end < text.size()) {
-        if (text[end] == '\\' && c == '\'' && scanner.QuoteAliases())
-          end += 2;
-        else if (text[end] == c && end + 1 < text.size() && text[end + 1] == c)
+        const bool escaped = text[end] == '\\' && c == '\'' && scanner.QuoteAliases();
+        const bool doubled = text[end] == c && end + 1 < text.size() && text[end + 1] == c;
+        if (escaped || doubled) // a backslash escape or a doubled quote: two characters
           end += 2;
         else if (text[end] == c)
           break;

@@ -255,7 +255,7 @@ void TVnSQLScanner::SkipBlanks() {
       width = 1;
     else if (c == '\r' && At(m_pos + 1) == '\n')
       width = 2;
-    else if (SkipComment())
+    else if ((c == '-' || c == '#' || c == '/') && SkipComment())
       continue;
     else
       return;

@@ -164,7 +164,11 @@ protected:
   int m_entryStart = 0;       // the index of the first table of the FROM entry being read
   bool m_crossEntry = false;  // that entry began with a cross join
   bool ReadDottedName(std::string& name);
+  // Of the last dotted name read: its parts, and its text with each part quoted.
+  int m_dottedParts = 0;
+  std::string m_dottedQuoted;
   bool ReadListEntry(std::string& entry, bool& expression);
+  bool NameEntryFollows() const;
   bool AtEntryEnd() const;
   // Expressions, below ParseExpression.
   struct ExpressionContext;

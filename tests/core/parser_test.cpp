@@ -106,6 +106,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "  INNER JOIN d ON (d.id = r.d),", "  e,", "  f ",
                    "  INNER JOIN g USING (k, l)"})},
         RenderCase{
+            "LinksOfATableNamedWithItsDatabase", TDialect::MySQL, false,
+            "SELECT b.x FROM db.t JOIN b ON (y >= b.y) JOIN c ON db.t.k = c.k",
+            Lines({"SELECT ", "  b.x", "FROM", "  db.t ", "  INNER JOIN b ON (db.t.y >= b.y)",
+                   "  INNER JOIN c ON (db.t.k = c.k)"})},
+        RenderCase{
             "TablesAsPeopleNameThem", TDialect::MySQL, true,
             "SELECT FULL.title FROM sakila.film FULL JOIN `my db`.language AS l ON FULL.a = l.a;",
             Lines({"SELECT ", "  `FULL`.`title`", "FROM", "  `sakila`.`film` `FULL` ",

@@ -49,7 +49,6 @@ const TMeaningCase kCases[] = {
     {"UnlistedAggregate",
      "SELECT rating, LENGTH(GROUP_CONCAT(title)) AS chars FROM film GROUP BY rating"},
     {"HavingWithoutGroupBy", "SELECT title, length FROM film HAVING (length > 180)"},
-    {"HavingOfTheWholeResult", "SELECT COUNT(*) AS n FROM film HAVING COUNT(*) > 10"},
     {"LimitZero", "SELECT title FROM film LIMIT 0", false, true},
     {"UnqualifiedColumnAmongTables",
      "SELECT title, name FROM film INNER JOIN language ON (film.language_id = "
@@ -110,6 +109,7 @@ const TMeaningCase kCases[] = {
      "SELECT title, length FROM film ORDER BY length * rental_rate DESC, title LIMIT 12", true},
 
     // Everyday shapes in the designer's own form.
+    {"HavingOfTheWholeResult", "SELECT COUNT(*) AS n FROM film HAVING COUNT(*) > 10"},
     {"InBetweenLikeIsNull",
      "SELECT film_id FROM film WHERE (rating IN ('G', 'PG')) AND (length BETWEEN 80 AND 90) AND "
      "(title LIKE 'A%') AND (original_language_id IS NULL)"},
