@@ -485,6 +485,7 @@ void TCustomVantor::SetSQL(const QString& text) {
     }
     m_writer->MakeAliasesUnique();
   }
+  QualifyLooseFields();
   if (!unknown.isEmpty())
     VnMessageBox(this, QMessageBox::Warning, window()->windowTitle(),
                  unknown.join(QLatin1Char('\n')), QMessageBox::Ok);
@@ -515,6 +516,31 @@ void TCustomVantor::SetSQL(const QString& text) {
   // 5. Editors.
   m_selectPanel->RefreshFromModel();
   m_orderPanel->RefreshFromModel();
+}
+
+void TCustomVantor::QualifyLooseFields() {
+  // Columns the text named without a table, among several tables: the one table window that
+  // has such a field takes it. A name several tables have stays unqualified.
+  const TVnTableDefs& defs = m_parser->TableDefs();
+  QStringList names;
+  for (int t = 0; t < defs.Count(); ++t)
+    if (const TVnTableDef* d = defs.Items(t); d->Name().empty())
+      for (int j = 0; j < d->Fields().Count(); ++j)
+        if (const TVnFieldDef* f = d->Fields().Items(j); f->Kind() == fkField && !f->Name().empty())
+          names << Qs(f->Name());
+  for (const QString& name : names) {
+    TVnTable* owner = nullptr;
+    int owners = 0;
+    for (const auto& t : m_workArea->Tables())
+      if (t->FindItem(name)) {
+        owner = t.get();
+        ++owners;
+      }
+    if (owners != 1)
+      continue;
+    m_writer->QualifyField(name, owner->RefName());
+    owner->FindItem(name)->SetChecked(true);
+  }
 }
 
 void TCustomVantor::BeginOperatorsUpdate() {

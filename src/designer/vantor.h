@@ -241,6 +241,7 @@ private:
   void GridOutputNameChanging(const QString& source, const QString& oldName, QString& newName);
   TVnSelectParser& DefaultsRoot() const;
   bool DraggedField(QString& source, QString& name) const;
+  void QualifyLooseFields();
   // A grid row as it was before an edit, so that the edit can tell what changed.
   struct TGridRow {
     QString source, aggregate, outputName;

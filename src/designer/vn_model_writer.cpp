@@ -104,6 +104,31 @@ void TVnModelWriter::MakeAliasesUnique() {
   m_root.TableDefs().MakeAliasesUnique();
 }
 
+void TVnModelWriter::QualifyField(const QString& field, const QString& refName) {
+  TVnTableDefs& defs = m_root.TableDefs();
+  TVnTableDef* target = defs.FindByAlias(Std(refName));
+  if (!target)
+    return;
+  const std::string name = Std(field);
+  std::vector<TVnFieldDef*> order;
+  order.reserve(static_cast<std::size_t>(defs.FieldCount()));
+  for (int i = 0; i < defs.FieldCount(); ++i)
+    order.push_back(defs.FieldBySelectIndex(i));
+  for (int t = 0; t < defs.Count(); ++t) {
+    TVnTableDef* loose = defs.Items(t);
+    if (!loose->Name().empty())
+      continue;
+    for (int j = loose->Fields().Count() - 1; j >= 0; --j) {
+      const TVnFieldDef* f = loose->Fields().Items(j);
+      if (f->Kind() == fkField && f->Name() == name && f->ArgCount() == 0)
+        loose->Fields().MoveItemTo(j, target->Fields());
+    }
+  }
+  // Moving appends: the select list keeps the order it had.
+  for (std::size_t i = 0; i < order.size(); ++i)
+    order[i]->SetSelectIndex(static_cast<int>(i));
+}
+
 // ---------------------------------------------------------------------------------------
 // Select items of check boxes.
 

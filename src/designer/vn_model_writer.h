@@ -55,6 +55,10 @@ public:
   // every clause that names it follows.
   void RenameTable(const QString& name, const QString& oldRefName, const QString& newRefName);
   void MakeAliasesUnique();
+  // The unqualified select items that name field: they go to the table refName, in their
+  // places in the select list. What the text left unqualified among several tables is then
+  // known to be that table's, once the diagram knows which table has the field.
+  void QualifyField(const QString& field, const QString& refName);
 
   // Select items of the diagram's check boxes.
   void SetFieldChecked(const QString& refName, const QString& field, bool checked);

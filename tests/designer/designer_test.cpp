@@ -80,6 +80,18 @@ private slots:
     QVERIFY2(sql.contains("q.v") && sql.contains("a.id") && sql.contains("t.x"), qPrintable(sql));
   }
 
+  // An unqualified column among several tables belongs to the one table that has it; one
+  // that several tables have stays unqualified.
+  void unqualifiedColumnsGoToTheTableThatHasThem() {
+    TMySQLVantor d;
+    m_supplier->Attach(d);
+    d.SetQuoteIdentifiers(false);
+    d.SetSQL("SELECT label, name, id FROM a INNER JOIN b ON (a.id = b.a_id)");
+    const QString sql = d.GetSQL().simplified();
+    QVERIFY2(sql.startsWith("SELECT b.label, a.name, id FROM"), qPrintable(sql));
+    QVERIFY(d.WorkArea()->FindTable("b")->FindItem("label")->Checked());
+  }
+
   // A column the table does not have stays in the statement, and the user is told.
   void unknownSelectFieldIsKeptAndReported() {
     TMySQLVantor d;
