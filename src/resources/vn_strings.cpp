@@ -94,8 +94,7 @@ constexpr const char* kTexts[] = {
     QT_TRANSLATE_NOOP("Vantor", "Running for %1 s (Esc stops)"),
     QT_TRANSLATE_NOOP("Vantor", "%L1 rows in %2 s"),
     QT_TRANSLATE_NOOP("Vantor", "Stopped after %1 s"),
-    QT_TRANSLATE_NOOP("Vantor", "A statement is still running: stop it (Esc) before executing "
-                                "another."),
+    QT_TRANSLATE_NOOP("Vantor", "A statement is still running: stop it (Esc) first."),
     QT_TRANSLATE_NOOP("Vantor", "Only the first %L1 rows are shown."),
     QT_TRANSLATE_NOOP("Vantor", "Row limit:"),
     QT_TRANSLATE_NOOP("Vantor", "Stop"),
