@@ -333,10 +333,8 @@ void TVnWorkArea::mouseReleaseEvent(QMouseEvent* event) {
         InvalidateClient(l->GetPathRegion(ppWhole));
   if (HoverObject) {
     TVnMouseMessage message = Message(event);
-    // A release may close the table under it: the hover object is forgotten first.
-    TVnFloatObject* object = HoverObject;
-    const TVnHitZone zone = HitZone;
-    object->MouseUp(message, zone);
+    // The release may close the table (its close button): closing forgets the hover object.
+    HoverObject->MouseUp(message, HitZone);
   }
   // What lies under the mouse now may have changed (a collapsed or closed table).
   Track(pos, event);
