@@ -766,11 +766,8 @@ struct SourceRef {
 };
 SourceRef ResolveSource(TVnTableList* tables, const QString& source) {
   SourceRef r;
-  const qsizetype dot = source.indexOf(QLatin1Char('.'));
-  const QString table = dot < 0 ? source : source.left(dot);
-  const QString field = dot < 0 ? QString() : source.mid(dot + 1);
-  if (tables && (r.window = tables->FindByRefName(table)))
-    r.item = r.window->FindItem(field);
+  if (tables && (r.window = tables->FindByRefName(TVnModelWriter::SourceTable(source))))
+    r.item = r.window->FindItem(TVnModelWriter::SourceField(source));
   return r;
 }
 } // namespace

@@ -12,17 +12,6 @@ std::string Std(const QString& s) {
   return s.toStdString();
 }
 
-// The table part of a grid source "RefName.Field".
-QString SourceTable(const QString& source) {
-  const qsizetype dot = source.indexOf(QLatin1Char('.'));
-  return dot < 0 ? source : source.left(dot);
-}
-
-QString SourceField(const QString& source) {
-  const qsizetype dot = source.indexOf(QLatin1Char('.'));
-  return dot < 0 ? QString() : source.mid(dot + 1);
-}
-
 // field must not refer into item: the item's name changes first.
 void MakeAggregateOf(TVnFieldDef& item, const std::string& aggregate, const std::string& field) {
   item.Args().Clear();
@@ -34,6 +23,16 @@ void MakeAggregateOf(TVnFieldDef& item, const std::string& aggregate, const std:
 }
 
 } // namespace
+
+QString TVnModelWriter::SourceTable(const QString& source) {
+  const qsizetype dot = source.indexOf(QLatin1Char('.'));
+  return dot < 0 ? source : source.left(dot);
+}
+
+QString TVnModelWriter::SourceField(const QString& source) {
+  const qsizetype dot = source.indexOf(QLatin1Char('.'));
+  return dot < 0 ? QString() : source.mid(dot + 1);
+}
 
 void TVnModelWriter::Clear() {
   m_root.Clear();

@@ -42,6 +42,10 @@ public:
   TVnModelWriter(TVnSelectParser& root, std::function<std::unique_ptr<TVnSelectParser>()> newRoot)
       : m_root(root), m_newRoot(std::move(newRoot)) {}
 
+  // The table and field parts of a grid source "RefName.Field" (the field empty without a dot).
+  static QString SourceTable(const QString& source);
+  static QString SourceField(const QString& source);
+
   // The whole statement.
   void Clear();
   // Reads text into the model (errors as the root reports them).

@@ -1,4 +1,4 @@
-#include "sandbox_server.h"
+#include "client_chain.h"
 
 #include "dataaccess/client_dataset.h"
 #include "dataaccess/data_source.h"
@@ -14,22 +14,8 @@ using namespace vantor;
 
 namespace {
 
-// The host's chain: query -> provider -> client dataset -> data source.
-class ClientDataSetTest : public SandboxTest {
+class ClientDataSetTest : public ClientChainTest {
 protected:
-  void SetUp() override {
-    SandboxTest::SetUp();
-    Query.SetSQLConnection(&Connection);
-    Provider.SetDataSet(&Query);
-    Clients.SetProvider(&Provider);
-    Source.SetDataSet(&Clients);
-  }
-
-  void OpenSql(const QString& sql) {
-    Query.SetSQL(sql);
-    Clients.Open();
-  }
-
   QString ServerValue(const QString& sql) {
     TSQLQuery query;
     query.SetSQLConnection(&Connection);
@@ -37,11 +23,6 @@ protected:
     query.Open();
     return query.FieldValue(0).toString();
   }
-
-  TSQLQuery Query;
-  TDataSetProvider Provider;
-  TClientDataSet Clients;
-  TDataSource Source;
 };
 
 TEST_F(ClientDataSetTest, HoldsEveryRowOfTheResult) {

@@ -6,6 +6,7 @@
 #include "diagram/vn_links.h"
 #include "diagram/vn_table.h"
 #include "diagram/vn_work_area.h"
+#include "diagram_events.h"
 #include "editors/vn_order_panel.h"
 #include "editors/vn_select_grid.h"
 #include "editors/vn_where_panel.h"
@@ -97,15 +98,9 @@ private slots:
     TMySQLVantor d;
     m_supplier->Attach(d);
     d.SetQuoteIdentifiers(false);
-    QStringList shown;
-    const TVnMessageBoxAnswerer old =
-        SetVnMessageBoxAnswerer([&](QWidget*, QMessageBox::Icon, const QString&,
-                                    const QString& text, QMessageBox::StandardButtons) {
-          shown << text;
-          return QMessageBox::Ok;
-        });
+    TAnsweredBoxes boxes;
+    const QStringList& shown = boxes.Texts;
     d.SetSQL("SELECT t.x, t.nothere, t.* FROM t");
-    SetVnMessageBoxAnswerer(old);
     const QString sql = d.GetSQL();
     QVERIFY2(sql.contains("t.nothere"), qPrintable(sql));
     QVERIFY2(sql.contains("t.x"), qPrintable(sql));
@@ -464,13 +459,8 @@ private slots:
 
   // QTEST_MAIN's plain QApplication has no catching notify(): a host like any other.
   void errorsOfHandlersNeverCrossTheEventLoop() {
-    QStringList shown;
-    const TVnMessageBoxAnswerer old =
-        SetVnMessageBoxAnswerer([&](QWidget*, QMessageBox::Icon, const QString&,
-                                    const QString& text, QMessageBox::StandardButtons) {
-          shown << text;
-          return QMessageBox::Ok;
-        });
+    TAnsweredBoxes boxes;
+    const QStringList& shown = boxes.Texts;
     TMySQLVantor d;
     m_supplier->Attach(d);
     d.SetSQL("SELECT a.name FROM a INNER JOIN b ON (a.id = b.a_id)");
@@ -493,7 +483,6 @@ private slots:
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown.back(), QString("the page failed"));
-    SetVnMessageBoxAnswerer(old);
   }
 
   void workAreaNeedsADesigner() {

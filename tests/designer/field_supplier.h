@@ -31,6 +31,15 @@ private:
   std::map<QString, std::unique_ptr<TMemoryDataSet>> m_sets;
 };
 
+// A MySQL designer of size, shown on the screen, taking its fields from supplier.
+inline std::unique_ptr<TMySQLVantor> ShownDesigner(FieldSupplier& supplier, QSize size) {
+  auto designer = std::make_unique<TMySQLVantor>();
+  designer->resize(size);
+  designer->show();
+  supplier.Attach(*designer);
+  return designer;
+}
+
 inline TFields Fields(std::initializer_list<const char*> names, TFieldType type = ftInteger) {
   TFields f;
   for (const char* n : names)

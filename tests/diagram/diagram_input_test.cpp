@@ -46,11 +46,8 @@ private slots:
     m_supplier->Add("film", Fields({"film_id", "title", "description", "release_year",
                                     "language_id", "rental_duration", "rental_rate", "length",
                                     "replacement_cost", "rating", "customer_id", "cupboard"}));
-    m_designer = std::make_unique<TMySQLVantor>();
-    m_designer->resize(900, 700);
-    m_designer->show();
+    m_designer = ShownDesigner(*m_supplier, QSize(900, 700));
     QVERIFY(QTest::qWaitForWindowExposed(m_designer.get()));
-    m_supplier->Attach(*m_designer);
     m_boxes = std::make_unique<TAnsweredBoxes>();
   }
   void cleanup() {

@@ -53,11 +53,8 @@ private slots:
     m_supplier->Add("a", Fields({"id", "name"}));
     m_supplier->Add("b", Fields({"id", "a_id", "label"}));
     m_supplier->Add("c", Fields({"id", "b_id"}));
-    m_designer = std::make_unique<TMySQLVantor>();
-    m_designer->resize(1000, 700);
-    m_designer->show();
+    m_designer = ShownDesigner(*m_supplier, QSize(1000, 700));
     QVERIFY(QTest::qWaitForWindowExposed(m_designer.get()));
-    m_supplier->Attach(*m_designer);
     m_boxes = std::make_unique<TAnsweredBoxes>();
   }
   void cleanup() {

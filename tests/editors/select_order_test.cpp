@@ -28,11 +28,8 @@ private slots:
     m_supplier = std::make_unique<FieldSupplier>();
     m_supplier->Add("a", Fields({"id", "name"}));
     m_supplier->Add("b", Fields({"id", "a_id", "label"}));
-    m_designer = std::make_unique<TMySQLVantor>();
-    m_designer->resize(900, 700);
-    m_designer->show();
+    m_designer = ShownDesigner(*m_supplier, QSize(900, 700));
     QVERIFY(QTest::qWaitForWindowExposed(m_designer.get()));
-    m_supplier->Attach(*m_designer);
     m_boxes = std::make_unique<TAnsweredBoxes>();
   }
   void cleanup() {

@@ -1,4 +1,4 @@
-#include "../dataaccess/sandbox_server.h"
+#include "../dataaccess/client_chain.h"
 
 #include "dataaccess/client_dataset.h"
 #include "dataaccess/data_source.h"
@@ -17,28 +17,8 @@ using namespace vantor;
 
 namespace {
 
-// The host's chain as the demo builds it: query -> provider -> client dataset -> data
-// source -> grid and navigator.
-class DataWidgetsTest : public SandboxTest {
-protected:
-  void SetUp() override {
-    SandboxTest::SetUp();
-    Query.SetSQLConnection(&Connection);
-    Provider.SetDataSet(&Query);
-    Clients.SetProvider(&Provider);
-    Source.SetDataSet(&Clients);
-  }
-
-  void OpenSql(const QString& sql) {
-    Query.SetSQL(sql);
-    Clients.Open();
-  }
-
-  TSQLQuery Query;
-  TDataSetProvider Provider;
-  TClientDataSet Clients;
-  TDataSource Source;
-};
+// The grid and navigator on the host's chain.
+class DataWidgetsTest : public ClientChainTest {};
 
 struct NavigatorStep {
   TNavigateBtn Button;
