@@ -42,14 +42,9 @@ std::string TVnSelectParser::TokenValue() const {
 }
 
 std::string TVnSelectParser::NameValue() const {
-  std::string value = TokenValue();
-  // A name that holds a dot, or begins or ends with the identifier quote, would be taken
-  // apart or taken as quoted already when rendered: it is kept in its quotes.
-  if (value.find('.') != std::string::npos ||
-      (!value.empty() &&
-       (m_scanner->IsIdentQuote(value.front()) || m_scanner->IsIdentQuote(value.back()))))
-    return EncloseDoubling(value, m_scanner->IdentQuoteChar());
-  return value;
+  // A name that holds a dot or a quote would be taken apart or taken as quoted already when
+  // rendered: it is kept in its quotes (the model's name form).
+  return m_scanner->NameForm(TokenValue());
 }
 
 std::string TVnSelectParser::DecodeQuoted(std::string_view text, char quote) const {

@@ -4,6 +4,7 @@
 #include "messages.h"
 #include "text_utils.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vantor {
@@ -667,8 +668,8 @@ void TVnSQLScanner::LoadArithOperators() {
   m_arithOperators.SetCommaText(GetArithOperators());
 }
 
-bool TVnSQLScanner::IsPlainName(std::string_view name) const {
-  if (name.empty() || !IsLetter(name[0]) || IsKeyword(name))
+bool TVnSQLScanner::IsPlainName(std::string_view name, bool keywordsAllowed) const {
+  if (name.empty() || !IsLetter(name[0]) || (!keywordsAllowed && IsKeyword(name)))
     return false;
   for (char c : name)
     if (!IsLetter(c) && !IsDigit(c) && c != '_')
@@ -680,9 +681,96 @@ std::string TVnSQLScanner::QuoteString(std::string_view value) const {
   return EncloseDoubling(value, StringQuoteChar());
 }
 
+std::string TVnSQLScanner::NameForm(std::string_view raw) const {
+  const bool bare =
+      raw.find('.') == std::string_view::npos &&
+      std::none_of(raw.begin(), raw.end(), [this](char c) { return IsIdentQuote(c); });
+  return bare ? std::string(raw) : EncloseDoubling(raw, IdentQuoteChar());
+}
+
+std::string TVnSQLScanner::RawName(std::string_view nameForm) const {
+  if (IsNotQuoted(nameForm))
+    return std::string(nameForm);
+  const char q = nameForm.front();
+  std::string raw;
+  raw.reserve(nameForm.size());
+  for (std::size_t i = 1; i + 1 < nameForm.size(); ++i) {
+    raw += nameForm[i];
+    if (nameForm[i] == q && i + 2 < nameForm.size() && nameForm[i + 1] == q)
+      ++i;
+  }
+  return raw;
+}
+
+std::string TVnSQLScanner::QuoteRawName(std::string_view raw) const {
+  if (!QuoteIdentifiers() && IsPlainName(raw))
+    return std::string(raw);
+  return EncloseDoubling(raw, IdentQuoteChar());
+}
+
+namespace {
+
+// Calls part(text, quoted) for each dotted part of a name form and tells whether the name is
+// one: each part either bare (no quote in it, not empty) or enclosed in the quote q with q
+// doubled inside, parts joined by single dots.
+template <class Part> bool ForEachNamePart(std::string_view name, char q, Part&& part) {
+  std::size_t pos = 0;
+  while (true) {
+    std::size_t end = pos;
+    const bool quoted = pos < name.size() && name[pos] == q;
+    if (quoted) {
+      // The closing quote is the first one not doubled: `a``b` is one part.
+      end = pos + 1;
+      while (end < name.size() && (name[end] != q || (end + 1 < name.size() && name[end + 1] == q)))
+        end += name[end] == q ? 2 : 1;
+      if (end >= name.size())
+        return false;
+      ++end;
+    } else {
+      end = std::min(name.find('.', pos), name.size());
+      if (end == pos || name.substr(pos, end - pos).find(q) != std::string_view::npos)
+        return false;
+    }
+    part(name.substr(pos, end - pos), quoted);
+    if (end == name.size())
+      return true;
+    if (name[end] != '.')
+      return false;
+    pos = end + 1;
+  }
+}
+
+} // namespace
+
+bool TVnSQLScanner::IsNameForm(std::string_view name) const {
+  return !name.empty() && ForEachNamePart(name, IdentQuoteChar(), [](std::string_view, bool) {});
+}
+
+// With quoting off: the parts of a name form as they stand, but a bare part that is not a
+// plain identifier ("order", "a b", "x;y") in quotes. A function word without brackets reads
+// as a column (length), so it may stay bare.
+std::string TVnSQLScanner::QuoteUnsafeParts(std::string_view name) const {
+  const char q = IdentQuoteChar();
+  std::string result;
+  ForEachNamePart(name, q, [&](std::string_view part, bool quoted) {
+    if (!result.empty())
+      result += '.';
+    const bool bare = quoted || IsPlainName(part) ||
+                      (IsFunction(part) && IsPlainName(part, /*keywordsAllowed=*/true));
+    result += bare ? std::string(part) : EncloseDoubling(part, q);
+  });
+  return result;
+}
+
 std::string TVnSQLScanner::QuoteName(std::string_view name) const {
+  if (name.empty())
+    return std::string();
+  // Text that is no name form, such as a raw name nobody converted, is written as one name:
+  // whatever quotes and dots it holds, it cannot end its identifier early.
+  if (!IsNameForm(name))
+    return EncloseDoubling(name, IdentQuoteChar());
   if (!QuoteIdentifiers())
-    return std::string(name);
+    return QuoteUnsafeParts(name);
   const char q = IdentQuoteChar();
   if (name.find('.') == std::string_view::npos)
     return IsNotQuoted(name) && !name.empty() ? EncloseDoubling(name, q) : std::string(name);

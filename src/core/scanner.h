@@ -141,11 +141,27 @@ public:
   virtual void LoadKeywords();
   virtual void LoadFunctions();
   virtual void LoadArithOperators();
-  // Identifier quoting of a possibly dotted name: t.f -> "t"."f" for the quote ".
+  // Names in the model are held in name form (see model_root.h). These three convert.
+  //
+  // A raw name, as the server knows it, in name form: itself when it holds no dot and no
+  // identifier quote, else enclosed in the identifier quote with that quote doubled. Never
+  // split at dots: "mysql.user" from the catalog is one table, not a table of mysql.
+  std::string NameForm(std::string_view raw) const;
+  // The raw name a one-part name form stands for: quotes removed, doubled quotes undoubled.
+  std::string RawName(std::string_view nameForm) const;
+  // The one way to write a raw name into SQL: always one quoted identifier with the quote
+  // doubled inside, whatever its shape; with quoting off a plain identifier stays bare.
+  std::string QuoteRawName(std::string_view raw) const;
+  // Whether name is a name form: dotted parts, each bare (no identifier quote in it) or
+  // quoted with the quote doubled inside.
+  bool IsNameForm(std::string_view name) const;
+  // SQL for a name in name form (dotted parts: t.f -> "t"."f" for the quote "). With quoting
+  // off a part that is not a plain identifier is quoted all the same, so that no name can
+  // read as more than one.
   virtual std::string QuoteName(std::string_view name) const;
-  // Whether name reads back as one plain word that is no keyword: a letter, then letters,
-  // digits and "_".
-  bool IsPlainName(std::string_view name) const;
+  // Whether name reads back as one plain word that is no keyword (unless keywordsAllowed): a
+  // letter, then letters, digits and "_".
+  bool IsPlainName(std::string_view name, bool keywordsAllowed = false) const;
   // A string value as a literal of the dialect: it's -> 'it''s'.
   virtual std::string QuoteString(std::string_view value) const;
 
@@ -165,6 +181,7 @@ public:
   const TVnWordList& ArithOperators() const { return m_arithOperators; }
 
 private:
+  std::string QuoteUnsafeParts(std::string_view name) const;
   // Scanning state at the start of a token outside quoted text; SetPosition starts from
   // the nearest one to keep line, column and parenthesis depth right.
   struct Checkpoint {

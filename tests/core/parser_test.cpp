@@ -447,7 +447,7 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"EscapedString", "'a\\tb\\\\'", fkString, "a\tb\\", 0, "FIELD_1"},
         ItemCase{"Float", "1.5", fkFloat, "1.5", 0, "FIELD_1"},
         ItemCase{"NegativeInteger", "-7", fkInteger, "-7", 0, "FIELD_1"},
-        ItemCase{"QuotedName", "`a``b`", fkField, "a`b", 0, "a`b"},
+        ItemCase{"QuotedNameKeepsItsQuotes", "`a``b`", fkField, "`a``b`", 0, "`a``b`"},
         ItemCase{"AllFieldsOfATable", "t.*", fkField, "", 0, ""}),
     [](const testing::TestParamInfo<ItemCase>& info) { return info.param.name; });
 

@@ -288,8 +288,8 @@ INSTANTIATE_TEST_SUITE_P(
                     QuoteCase{"QuotedPartWithDot", "\"a.b\".c", "\"a.b\".\"c\""},
                     QuoteCase{"DoubledQuoteInQuotedPart", "\"a\"\"b\".c", "\"a\"\"b\".\"c\""},
                     QuoteCase{"QuoteInsideIsDoubled", "a\"b", "\"a\"\"b\""},
-                    QuoteCase{"Empty", "", ""}, QuoteCase{"TrailingDot", "t.", "t"},
-                    QuoteCase{"UnclosedQuotedPart", "\"t.f", "\"t.f"}),
+                    QuoteCase{"Empty", "", ""}, QuoteCase{"TrailingDotIsOneName", "t.", "\"t.\""},
+                    QuoteCase{"UnclosedQuoteIsOneName", "\"t.f", "\"\"\"t.f\""}),
     [](const testing::TestParamInfo<QuoteCase>& info) { return info.param.name; });
 
 TEST(Scanner, QuoteNameWithQuotingOffLeavesTheName) {
