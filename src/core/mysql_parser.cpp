@@ -43,8 +43,11 @@ std::string TVnMySelectParser::GetScript() {
     return text;
   text.insert(0, FormatKeyword("SELECT") + " " + m_mySQLOptions.OptionsScript() +
                      m_mySQLOptions.FilterScript());
-  text += ClausesScript();
-  text += m_mySQLOptions.LimitScript();
+  std::string clauses = ClausesScript() + m_mySQLOptions.LimitScript();
+  // A statement without FROM ends its select list without a line break.
+  if (!clauses.empty() && !EndsWith(text, "\r\n"))
+    text += "\r\n";
+  text += clauses;
   return text;
 }
 

@@ -263,6 +263,12 @@ void TVnSelectParser::ParseSelect() {
 bool TVnSelectParser::TokenStartsSelectList() const {
   if (!TokenIsQuoted() && (Token() == "*" || Token() == "(" || Token() == "-" || TokenIs("CASE")))
     return true;
+  // Any word that begins an expression: NOT, NULL, DATE '...', INTERVAL, @a, {fn ...}.
+  if (!TokenIsQuoted() && (Token() == "+" || Token() == "!" || Token() == "{" ||
+                           ((TokenKind() == tkKeyword || TokenKind() == tkOther) &&
+                            !EndsSelectList() && !TokenIs("DISTINCT") &&
+                            !TokenIs("DISTINCTROW") && !TokenIs("ALL"))))
+    return true;
   // A keyword as a qualifier: FULL.title.
   const auto after = static_cast<std::size_t>(m_scanner->Pos() - 1);
   if (TokenKind() == tkKeyword && after < m_scanner->Text().size() &&
@@ -283,16 +289,21 @@ void TVnSelectParser::ParseInto() {
 }
 
 void TVnSelectParser::ParseSelectList() {
-  while (m_state != psError && m_state != psDone && m_state != psAfterFrom) {
+  bool itemExpected = true;
+  while (m_state == psSelectList) {
     const TVnTokenKind kind = TokenKind();
     if (kind == tkEnd) {
       m_state = psDone;
-    } else if (kind == tkKeyword && m_scanner->Peek() != ".") {
+    } else if (kind == tkKeyword && m_scanner->Peek() != "." &&
+               (!itemExpected || EndsSelectList())) {
       if (TokenIs("CASE"))
         Unsupported("CASE expressions are");
+      else if (!itemExpected)
+        SelectListEnd();
       else
-        m_state = TokenIs("FROM") ? psAfterFrom : psError;
+        m_state = psError;
     } else {
+      itemExpected = false;
       const int before = m_scanner->Pos();
       ParseSelectItem();
       if (m_state == psError)
@@ -301,8 +312,11 @@ void TVnSelectParser::ParseSelectList() {
         break;
       if (Token() == "," && !TokenIsQuoted()) {
         Next();
-        if (TokenKind() == tkEnd || TokenKind() == tkKeyword)
+        itemExpected = true;
+        if (TokenKind() == tkEnd || (TokenKind() == tkKeyword && EndsSelectList()))
           m_state = psError; // a comma with no item after it
+      } else if (TokenStartsSetOperation()) {
+        Unsupported("UNION is");
       } else if (m_scanner->Pos() == before || TokenKind() != tkKeyword) {
         if (TokenKind() != tkEnd)
           m_state = psError;
@@ -311,6 +325,37 @@ void TVnSelectParser::ParseSelectList() {
   }
   if (m_state == psError)
     TableDefs().Clear();
+}
+
+bool TVnSelectParser::AtSelectItemEnd() const {
+  return TokenKind() == tkEnd || (Token() == "," && !TokenIsQuoted()) ||
+         (TokenKind() == tkKeyword && EndsSelectList()) || TokenStartsSetOperation();
+}
+
+bool TVnSelectParser::TokenStartsSetOperation() const {
+  return TokenIs("UNION") || TokenIs("EXCEPT") || TokenIs("INTERSECT");
+}
+
+// The clause after the select list: FROM, or one of those a statement without FROM may have.
+void TVnSelectParser::SelectListEnd() {
+  if (TokenIs("FROM")) {
+    m_state = psAfterFrom;
+  } else if (TokenIs("WHERE")) {
+    m_state = psWhere;
+  } else if (TokenIs("HAVING")) {
+    m_state = psHaving;
+  } else if ((TokenIs("GROUP") || TokenIs("ORDER")) && SameText(m_scanner->Peek(), "BY")) {
+    m_state = TokenIs("GROUP") ? psGroupBy : psOrderBy;
+    Next();
+  } else if (TokenIs("INTO")) {
+    Unsupported("INTO is");
+  } else if (TokenIs("FOR") || TokenIs("LOCK")) {
+    Unsupported("Locking clauses are");
+  } else if (TokenStartsSetOperation()) {
+    Unsupported("UNION is");
+  } else {
+    m_state = psTail;
+  }
 }
 
 void TVnSelectParser::ParseSelectItem() {
@@ -324,7 +369,20 @@ void TVnSelectParser::ParseSelectItem() {
   m_aliasGiven = false;
   if (!m_argumentQualifiers.empty())
     m_argumentQualifiers.clear();
+  const ReadMark mark = MarkHere();
   ParseExpression(item, table, KindsOf({tkKeyword}), "AS", false);
+  // NULL AND 1: an item that goes on past what the fields and calls hold.
+  if (m_state == psSelectList && !AtSelectItemEnd())
+    m_state = psError;
+  if (CanReadAsText()) {
+    // Beyond what fields, literals and calls hold: the item is its expression text.
+    RewindTo(mark);
+    table = nullptr;
+    m_argumentQualifiers.clear();
+    item.Clear();
+    m_aliasGiven = false;
+    ReadSelectItemText(item);
+  }
   if (m_state == psError)
     return;
   // An unqualified item goes to the table that holds such items until FROM tells whether
@@ -777,13 +835,42 @@ bool TVnSelectParser::AtEntryEnd() const {
   return TokenKind() == tkEnd || TokenKind() == tkKeyword || (Token() == "," && !TokenIsQuoted());
 }
 
+// ASC or DESC after an ORDER BY entry: whether it is DESC.
+bool TVnSelectParser::ReadDirection() {
+  if (TokenIs("DESC")) {
+    Next();
+    return true;
+  }
+  if (TokenIs("ASC"))
+    Next();
+  return false;
+}
+
+// A GROUP BY or ORDER BY entry that is no name, read again from mark as expression text.
+bool TVnSelectParser::ReadEntryText(const ReadMark& mark, std::string& entry) {
+  if (!CanReadAsText())
+    return false;
+  RewindTo(mark);
+  entry.clear();
+  if (!ReadExpressionText(entry, false))
+    return false;
+  if (!AtEntryEnd() && !TokenIs("ASC") && !TokenIs("DESC")) {
+    m_state = psError;
+    return false;
+  }
+  return true;
+}
+
 void TVnSelectParser::ParseGroupBy() {
   while (TokenKind() != tkEnd && TokenKind() != tkKeyword) {
     std::string entry;
     bool expression = false;
+    const ReadMark mark = MarkHere();
     if (!ReadListEntry(entry, expression) || !AtEntryEnd()) {
       m_state = psError;
-      return;
+      if (!ReadEntryText(mark, entry))
+        return;
+      expression = true;
     }
     if (GroupByItems().IndexOf(entry) < 0)
       expression ? GroupByItems().AddExpression(entry) : GroupByItems().Add(entry);
@@ -815,20 +902,19 @@ void TVnSelectParser::ParseOrderBy() {
   while (TokenKind() != tkEnd && TokenKind() != tkKeyword) {
     std::string entry;
     bool expression = false;
-    if (!ReadListEntry(entry, expression)) {
+    const ReadMark mark = MarkHere();
+    bool read = ReadListEntry(entry, expression);
+    bool descending = read && ReadDirection();
+    if (!read || !AtEntryEnd()) {
       m_state = psError;
-      return;
-    }
-    bool descending = false;
-    if (TokenIs("DESC")) {
-      descending = true;
-      Next();
-    } else if (TokenIs("ASC")) {
-      Next();
-    }
-    if (!AtEntryEnd()) {
-      m_state = psError;
-      return;
+      if (!ReadEntryText(mark, entry))
+        return;
+      expression = true;
+      descending = ReadDirection();
+      if (!AtEntryEnd()) {
+        m_state = psError;
+        return;
+      }
     }
     if (written.Add(expression ? entry : OrderByItems().QuoteItem(entry)))
       OrderByItems().AddItem(entry, descending, expression);

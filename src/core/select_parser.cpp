@@ -93,7 +93,11 @@ std::string TVnSelectParser::GetScript() {
   if (Distinct())
     head += FormatKeyword("DISTINCT") + " ";
   text.insert(0, head);
-  text += ClausesScript();
+  const std::string clauses = ClausesScript();
+  // A statement without FROM ends its select list without a line break.
+  if (!clauses.empty() && !EndsWith(text, "\r\n"))
+    text += "\r\n";
+  text += clauses;
   return text;
 }
 

@@ -156,6 +156,9 @@ protected:
 
   bool TokenIsTableName() const;
   bool TokenStartsSelectList() const;
+  void SelectListEnd();
+  bool AtSelectItemEnd() const;
+  bool TokenStartsSetOperation() const;
   bool ReadJoinOperand(std::string& qualifier, std::string& field);
   void ParseUsing(TVnTableDef& left, TVnTableDef& right, TVnJoinKind kind);
   void ParseOnLinks(TVnTableDef& left, TVnTableDef& right, TVnJoinKind kind);
@@ -182,6 +185,10 @@ protected:
   bool IsValueWord(std::string_view word) const;
   // Whether the current word ends a select item rather than naming it (FROM, WHERE ...).
   bool EndsSelectItem() const;
+  // Whether the current word ends the select list (FROM, WHERE ... and INTO, UNION).
+  bool EndsSelectList() const;
+  // Whether a call of name may take words of its own syntax as arguments (CAST(a AS DATE)).
+  bool HasKeywordArguments(std::string_view name) const;
   // Fields read in the arguments of the select item being read, with the qualifier each was
   // written with ('' for none); not owned.
   std::unordered_map<const TVnFunctionDef*, std::string> m_argumentQualifiers;
@@ -191,8 +198,37 @@ protected:
   void Unsupported(const char* construct);
   bool SelectFollows() const;
   std::string m_unsupported;
-  // Condition lists and conditions, below ParseCriteria.
+  // Text the model holds as expression text (fkExpression items, conditions without an
+  // operator of the list, expression entries), read with the dialect's expression grammar.
   struct ConditionNode;
+  struct ReadMark {
+    int start;
+    TVnParseState state;
+    int nesting;
+    int tables;
+  };
+  ReadMark MarkHere() const;
+  // Back to a mark, to read the text from there again another way.
+  void RewindTo(const ReadMark& mark);
+  // Whether the error met may go away when the text is read as expression text.
+  bool CanReadAsText() const;
+  int TokenStart() const;
+  int TokenEnd() const;
+  bool TokenIsWord() const;
+  bool QuoteFollows() const;
+  void AppendToken(std::string& out, bool name);
+  bool AppendBracketed(std::string& out);
+  bool AppendNameOrCall(std::string& out);
+  bool AppendOperand(std::string& out, int& units);
+  bool ReadExpressionText(std::string& out, bool conditions);
+  bool AtConditionEnd() const;
+  std::unique_ptr<ConditionNode> ReadConditionText();
+  bool ReadSelectItemText(TVnFieldDef& item);
+  bool ReadAlias(TVnFieldDef& field);
+  bool ReadDirection();
+  bool ReadEntryText(const ReadMark& mark, std::string& entry);
+  int m_textEnd = 0; // the position after the last token written to expression text
+  // Condition lists and conditions, below ParseCriteria.
   bool ParseConditionList(TVnCriterions& list);
   std::unique_ptr<ConditionNode> ParseOrConditions();
   std::unique_ptr<ConditionNode> ParseAndConditions();

@@ -1,0 +1,371 @@
+// Reading expressions the model holds as text: whatever the item, condition and list readers
+// cannot hold as fields, literals, calls and conditions is read with MySQL's own expression
+// grammar and kept as its text, written back as it was apart from letter case and quoting.
+
+#include "select_parser.h"
+
+#include "text_utils.h"
+
+namespace vantor {
+
+namespace {
+
+// Symbols that join two operands. "<=" ">" written together is "<=>", ":" "=" is ":=".
+bool IsOperatorSymbol(std::string_view s) {
+  static const TVnWordList symbols = [] {
+    TVnWordList list;
+    list.SetCommaText("+,-,*,/,%,&,|,^,<<,>>,=,<>,!=,<,>,<=,>=,||,&&,:,->,->>");
+    return list;
+  }();
+  return symbols.Contains(s);
+}
+
+// Words that join two operands (NOT only in front of one of the next four).
+bool IsOperatorWord(std::string_view s) {
+  static const TVnWordList words = [] {
+    TVnWordList list;
+    list.SetCommaText("AND,OR,XOR,DIV,MOD,LIKE,REGEXP,RLIKE,ESCAPE,BETWEEN,SOUNDS");
+    return list;
+  }();
+  return words.Contains(s);
+}
+
+bool IsOperatorChar(char c) {
+  return c == '%' || c == '&' || c == '|' || c == '^' || c == '~';
+}
+
+} // namespace
+
+int TVnSelectParser::TokenStart() const {
+  return m_scanner->Pos() - static_cast<int>(Token().size()) - (TokenIsQuoted() ? 1 : 0);
+}
+
+int TVnSelectParser::TokenEnd() const {
+  return m_scanner->Pos() + (TokenIsQuoted() ? 1 : 0);
+}
+
+void TVnSelectParser::RewindTo(const ReadMark& mark) {
+  m_scanner->SetPosition(mark.start);
+  Next();
+  m_state = mark.state;
+  m_nesting = mark.nesting;
+  m_unsupported.clear();
+  // Tables a qualifier made while the text was read the other way name nothing.
+  while (TableDefs().Count() > mark.tables)
+    TableDefs().Delete(TableDefs().Count() - 1);
+}
+
+TVnSelectParser::ReadMark TVnSelectParser::MarkHere() const {
+  return ReadMark{TokenStart(), m_state, m_nesting, TableDefs().Count()};
+}
+
+bool TVnSelectParser::CanReadAsText() const {
+  return m_state == psError && m_unsupported.empty();
+}
+
+// The current token as the text writes it: values and quoted names in the dialect's quotes,
+// words in their letter case, anything else as it stands. A blank separates it from the text
+// before exactly where the statement had blanks (or a comment) there.
+void TVnSelectParser::AppendToken(std::string& out, bool name) {
+  std::string piece;
+  const TVnTokenKind kind = TokenKind();
+  if (kind == tkString)
+    piece = m_scanner->QuoteString(TokenValue());
+  else if (TokenIsQuoted() ||
+           (name && Token().front() != '@' && kind != tkOther && kind != tkInteger))
+    piece = m_scanner->QuoteName(NameValue());
+  else if (kind == tkKeyword)
+    piece = FormatKeyword(Token());
+  else if (kind == tkFunction && m_scanner->Peek() == "(")
+    piece = FormatFunction(Token());
+  else
+    piece = Token();
+  if (!out.empty() && TokenStart() > m_textEnd)
+    out += ' ';
+  out += piece;
+  m_textEnd = TokenEnd();
+  Next();
+}
+
+bool TVnSelectParser::TokenIsWord() const {
+  const TVnTokenKind kind = TokenKind();
+  return !Token().empty() && (TokenIsQuoted() || kind == tkIdentifier || kind == tkKeyword ||
+                              kind == tkFunction || kind == tkOther) &&
+         kind != tkString;
+}
+
+bool TVnSelectParser::QuoteFollows() const {
+  const std::string& text = m_scanner->Text();
+  auto at = static_cast<std::size_t>(TokenEnd() - 1);
+  while (at < text.size() &&
+         (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n'))
+    ++at;
+  return at < text.size() && (text[at] == '\'' || text[at] == '"');
+}
+
+// From "(" (or "{") to its closing bracket, as written; brackets inside are balanced.
+bool TVnSelectParser::AppendBracketed(std::string& out) {
+  const std::string open = Token();
+  const std::string close = open == "{" ? "}" : ")";
+  int depth = 0;
+  bool afterDot = false;
+  while (true) {
+    if (TokenKind() == tkEnd) {
+      m_state = psError;
+      return false;
+    }
+    const bool quoted = TokenIsQuoted();
+    if (!quoted && (Token() == "(" || Token() == "{")) {
+      if (++m_nesting > kMaxNesting) {
+        m_state = psError;
+        return false;
+      }
+      ++depth;
+    } else if (!quoted && (Token() == ")" || Token() == "}")) {
+      --m_nesting;
+      if (--depth == 0) {
+        AppendToken(out, false);
+        return true;
+      }
+    } else if (!quoted && (TokenIs("SELECT") || TokenIs("WITH") || TokenIs("EXISTS"))) {
+      Unsupported("Subqueries are");
+      return false;
+    } else if (!quoted && TokenIs("CASE")) {
+      Unsupported("CASE expressions are");
+      return false;
+    } else if (!quoted && TokenIs("OVER") && out.back() == ')') {
+      Unsupported("Window functions are");
+      return false;
+    }
+    // A word next to a dot is a name part; any other word stands as written (DAY, utf8).
+    const bool word = TokenIsWord() && TokenKind() != tkString;
+    const bool name = word && (afterDot || m_scanner->Peek() == ".");
+    afterDot = !quoted && Token() == ".";
+    AppendToken(out, name);
+  }
+}
+
+// [qualifier "."]* name, with "(" arguments ")" a call.
+bool TVnSelectParser::AppendNameOrCall(std::string& out) {
+  const bool variable = !TokenIsQuoted() && Token().front() == '@';
+  while (true) {
+    const bool call = m_scanner->Peek() == "(";
+    if (call) {
+      const bool quoted = TokenIsQuoted();
+      if (quoted || out.empty() || out.back() != '.')
+        AppendToken(out, quoted);
+      else
+        AppendToken(out, true);
+      if (!AppendBracketed(out))
+        return false;
+      if (TokenIs("OVER")) {
+        Unsupported("Window functions are");
+        return false;
+      }
+      return true;
+    }
+    const bool dotted = m_scanner->Peek() == ".";
+    const bool keywordAlone = !TokenIsQuoted() && TokenKind() == tkKeyword && !dotted &&
+                              (out.empty() || out.back() != '.');
+    AppendToken(out, !variable && !keywordAlone);
+    if (!(Token() == "." && !TokenIsQuoted() && TokenStart() == m_textEnd))
+      return true;
+    AppendToken(out, false);
+    if (Token() == "*" && !TokenIsQuoted()) {
+      AppendToken(out, false);
+      return true;
+    }
+    if (!TokenIsWord()) {
+      m_state = psError;
+      return false;
+    }
+  }
+}
+
+// One operand, with the prefix operators in front of it.
+bool TVnSelectParser::AppendOperand(std::string& out, int& units) {
+  while (true) {
+    if (TokenKind() == tkEnd) {
+      m_state = psError;
+      return false;
+    }
+    const bool quoted = TokenIsQuoted();
+    const std::string& token = Token();
+    if (!quoted && (token == "-" || token == "+" || token == "~" || token == "!" ||
+                    TokenIs("NOT") || TokenIs("BINARY"))) {
+      AppendToken(out, false);
+      continue;
+    }
+    if (!quoted && TokenIs("INTERVAL")) {
+      ++units;
+      AppendToken(out, false);
+      continue;
+    }
+    break;
+  }
+  const bool quoted = TokenIsQuoted();
+  const TVnTokenKind kind = TokenKind();
+  if (!quoted && TokenIs("CASE")) {
+    Unsupported("CASE expressions are");
+    return false;
+  }
+  if (!quoted && (TokenIs("EXISTS") || ((TokenIs("ANY") || TokenIs("SOME") || TokenIs("ALL")) &&
+                                        m_scanner->Peek() == "("))) {
+    Unsupported("Subqueries are");
+    return false;
+  }
+  if (!quoted && (Token() == "(" || Token() == "{")) {
+    if (Token() == "(" && SelectFollows()) {
+      Unsupported("Subqueries are");
+      return false;
+    }
+    return AppendBracketed(out);
+  }
+  if (kind == tkString) {
+    // Strings side by side are one: 'a' 'b' is 'ab'.
+    do
+      AppendToken(out, false);
+    while (TokenKind() == tkString);
+    return true;
+  }
+  if (kind == tkInteger || kind == tkFloat) {
+    AppendToken(out, false);
+    return true;
+  }
+  if (!TokenIsWord()) {
+    m_state = psError;
+    return false;
+  }
+  // A literal with its type or character set in front: DATE '2001-01-01', _utf8'x', N'x',
+  // _latin1 0x41.
+  const bool introducer = !quoted && (Token().front() == '_' || TokenIs("N"));
+  const bool typed = !quoted && (TokenIs("DATE") || TokenIs("TIME") || TokenIs("TIMESTAMP"));
+  if ((introducer || typed) && QuoteFollows()) {
+    AppendToken(out, false);
+    while (TokenKind() == tkString)
+      AppendToken(out, false);
+    return true;
+  }
+  if (introducer && Token().front() == '_' && m_scanner->Peek() != "(" &&
+      m_scanner->Peek() != ".") {
+    AppendToken(out, false);
+    if (TokenKind() != tkInteger && TokenKind() != tkFloat) {
+      m_state = psError;
+      return false;
+    }
+    AppendToken(out, false);
+    return true;
+  }
+  if (!quoted && (TokenIs("NULL") || IsValueWord(Token())) && m_scanner->Peek() != "(") {
+    AppendToken(out, false);
+    return true;
+  }
+  return AppendNameOrCall(out);
+}
+
+// One expression. With conditions set it is one condition of a WHERE or HAVING list: AND,
+// OR and XOR outside brackets end it (the list joins them), except the AND of BETWEEN.
+bool TVnSelectParser::ReadExpressionText(std::string& out, bool conditions) {
+  m_textEnd = TokenStart();
+  int units = 0;    // INTERVALs waiting for their unit
+  int betweens = 0; // BETWEENs waiting for their AND
+  bool needOperand = true;
+  while (true) {
+    if (needOperand && !AppendOperand(out, units))
+      return false;
+    needOperand = true;
+    // What may follow an operand: a unit, IS [NOT] value, COLLATE name, AGAINST (...).
+    while (true) {
+      const bool quoted = TokenIsQuoted();
+      if (units > 0 && TokenIsWord() && !quoted && !IsOperatorWord(Token())) {
+        --units;
+        AppendToken(out, false);
+      } else if (!quoted && TokenIs("IS")) {
+        AppendToken(out, false);
+        if (TokenIs("NOT"))
+          AppendToken(out, false);
+        if (!(TokenIs("NULL") || TokenIs("TRUE") || TokenIs("FALSE") || TokenIs("UNKNOWN"))) {
+          m_state = psError;
+          return false;
+        }
+        AppendToken(out, false);
+      } else if (!quoted && TokenIs("COLLATE")) {
+        AppendToken(out, false);
+        if (!TokenIsWord() && TokenKind() != tkString) {
+          m_state = psError;
+          return false;
+        }
+        AppendToken(out, false);
+      } else if (!quoted && TokenIs("AGAINST") && m_scanner->Peek() == "(") {
+        AppendToken(out, false);
+        if (!AppendBracketed(out))
+          return false;
+      } else if (!quoted && TokenKind() == tkOther && IsOperatorChar(Token().front()) &&
+                 !IsOperatorSymbol(Token())) {
+        // a &b: the operator and the operand after it in one word.
+        AppendToken(out, false);
+      } else {
+        break;
+      }
+    }
+    if (TokenIsQuoted())
+      return true;
+    // The operator to the next operand.
+    if (TokenIs("NOT")) {
+      const std::string next = m_scanner->Peek();
+      if (!(SameText(next, "LIKE") || SameText(next, "IN") || SameText(next, "BETWEEN") ||
+            SameText(next, "REGEXP") || SameText(next, "RLIKE")))
+        return true;
+      AppendToken(out, false);
+    }
+    if (TokenIs("IN")) {
+      AppendToken(out, false);
+      if (Token() != "(" || TokenIsQuoted()) {
+        m_state = psError;
+        return false;
+      }
+      if (SelectFollows()) {
+        Unsupported("Subqueries are");
+        return false;
+      }
+      if (!AppendBracketed(out))
+        return false;
+      needOperand = false; // the list stands where an operand stands
+      continue;
+    }
+    const bool conjunction = TokenIs("AND") || TokenIs("OR") || TokenIs("XOR") ||
+                             Token() == "&&" || Token() == "||";
+    const bool betweenAnd = betweens > 0 && (TokenIs("AND") || Token() == "&&");
+    if (conjunction && conditions && !betweenAnd)
+      return true;
+    if (betweenAnd)
+      --betweens;
+    const TVnTokenKind kind = TokenKind();
+    const bool symbol = kind == tkCompare || kind == tkOperator ||
+                        ((kind == tkOther || kind == tkDelimiter) && IsOperatorSymbol(Token()));
+    if (!symbol && !(kind != tkString && IsOperatorWord(Token())))
+      return true;
+    if (TokenIs("BETWEEN"))
+      ++betweens;
+    const bool sounds = TokenIs("SOUNDS");
+    AppendToken(out, false);
+    if (sounds) {
+      if (!TokenIs("LIKE")) {
+        m_state = psError;
+        return false;
+      }
+      AppendToken(out, false);
+    }
+    // "<=" ">" and ":" "=" written together are one operator.
+    while (!TokenIsQuoted() && (Token() == ">" || Token() == "=" || Token() == ">>") &&
+           TokenStart() == m_textEnd)
+      AppendToken(out, false);
+    if (!TokenIsQuoted() && (TokenIs("ANY") || TokenIs("SOME") || TokenIs("ALL")) &&
+        m_scanner->Peek() == "(") {
+      Unsupported("Subqueries are");
+      return false;
+    }
+  }
+}
+
+} // namespace vantor
