@@ -6,6 +6,8 @@
 #include "name_counter.h"
 #include "text_utils.h"
 
+#include <algorithm>
+
 namespace vantor {
 
 namespace {
@@ -124,6 +126,7 @@ void TVnSelectParser::Parse() {
   m_claimedTable = nullptr;
   m_entryStart = 0;
   m_crossEntry = false;
+  m_fromBrackets.clear();
   m_unsupported.clear();
   m_errorToken.reset();
   m_lastTableName.clear();
@@ -180,6 +183,12 @@ void TVnSelectParser::Parse() {
       // A handler that neither moved on nor changed the clause would loop for ever.
       m_state = psError;
     }
+  }
+  // A second statement after ";" is none of this one's.
+  if (m_state != psError && Token() == ";" && !TokenIsQuoted()) {
+    Next();
+    if (TokenKind() != tkEnd || !Token().empty())
+      m_state = psError;
   }
   if (m_state != psError)
     PlaceUnqualifiedItems();
@@ -413,30 +422,67 @@ void TVnSelectParser::ParseFromStart() {
     Unsupported("Subqueries are");
     return;
   }
-  const TVnTokenKind kind = TokenKind();
-  m_state = (kind == tkString || kind == tkIdentifier || kind == tkQuotedName || kind == tkOther)
-                ? psFromList
-                : psError;
+  m_state = TokenIsTableName() || (Token() == "(" && !TokenIsQuoted()) ? psFromList : psError;
+}
+
+// "(" at the start of a FROM entry: what the brackets hold is read as if they were not there,
+// which keeps the meaning as long as they are the left side of what follows them (joins group
+// to the left) or hold one table.
+void TVnSelectParser::OpenFromBracket() {
+  if (SelectFollows() || SameText(m_scanner->Peek(), "VALUES")) {
+    Unsupported("Derived tables are");
+    return;
+  }
+  m_fromBrackets.push_back(false);
+  Next();
+}
+
+void TVnSelectParser::CloseFromBracket() {
+  const bool comma = m_fromBrackets.back();
+  m_fromBrackets.pop_back();
+  Next();
+  // (t1, t2) JOIN t3: the join would take t2 alone once the brackets are gone.
+  if (comma && !TokenIsQuoted() && (IsJoinWord(Token()) || TokenIs("STRAIGHT_JOIN")))
+    Unsupported("A bracketed table list joined to a table is");
 }
 
 bool TVnSelectParser::TokenIsTableName() const {
   const TVnTokenKind kind = TokenKind();
-  return (kind == tkIdentifier || kind == tkQuotedName || kind == tkString || kind == tkOther) &&
+  // A word of the keyword or function lists that the server does not reserve names a table:
+  // user, tables, columns.
+  const bool word = (kind == tkKeyword || kind == tkFunction) && !TokenIsQuoted() &&
+                    !IsReservedWord(Token()) && !IsJoinWord(Token());
+  return (kind == tkIdentifier || kind == tkQuotedName || kind == tkString || kind == tkOther ||
+          word) &&
          !Token().empty();
 }
 
 void TVnSelectParser::ParseFromList() {
+  bool tableExpected = true;
   while (m_state == psFromList) {
     const TVnTokenKind kind = TokenKind();
+    const bool table = tableExpected && TokenIsTableName();
+    const bool open = tableExpected && Token() == "(" && !TokenIsQuoted();
+    tableExpected = false;
     if (kind == tkEnd) {
-      m_state = psDone;
+      m_state = m_fromBrackets.empty() ? psDone : psError;
+    } else if (open) {
+      OpenFromBracket();
+      tableExpected = true;
+    } else if (Token() == ")" && !TokenIsQuoted() && !m_fromBrackets.empty()) {
+      CloseFromBracket();
     } else if (Token() == "," && !TokenIsQuoted()) {
+      std::fill(m_fromBrackets.begin(), m_fromBrackets.end(), true);
       Next();
-      if (!TokenIsTableName())
+      tableExpected = true;
+      if (!TokenIsTableName() && !(Token() == "(" && !TokenIsQuoted()))
         m_state = psError;
+    } else if (!m_fromBrackets.empty() && kind == tkKeyword && !IsJoinWord(Token()) &&
+               !FullJoinFollows()) {
+      m_state = psError; // WHERE inside the brackets of FROM
     } else if (!TokenIsQuoted() && (IsJoinWord(Token()) || FullJoinFollows())) {
       ParseJoin();
-    } else if (kind != tkKeyword) {
+    } else if (kind != tkKeyword || table) {
       ParseTableRef();
       // A table after FROM or a comma starts an entry: joins link the tables of their entry.
       if (const TVnTableDef* table = TableDefs().FindByAlias(m_lastAlias))
@@ -499,8 +545,8 @@ void TVnSelectParser::ParseTableRef() {
       aliasKind == tkIdentifier || aliasKind == tkQuotedName || aliasKind == tkOther || fullAlias;
   TVnTableDef* table = nullptr;
   // "t t" reads as "t": rendering writes no alias that equals the name.
-  const bool aliased =
-      aliasFollows && !(!TokenIsQuoted() && (IsJoinWord(Token()) || IsWordAfterTable(Token())));
+  const bool aliased = aliasFollows && !IndexHintFollows() &&
+                       !(!TokenIsQuoted() && (IsJoinWord(Token()) || IsWordAfterTable(Token())));
   const std::string alias = aliased ? NameValue() : name;
   if (alias.empty() || (asGiven && !aliased)) {
     m_state = psError; // `` names nothing
@@ -517,6 +563,9 @@ void TVnSelectParser::ParseTableRef() {
   }
   if (aliased)
     Next();
+  std::string hints;
+  if (IndexHintFollows() && !ReadIndexHints(hints))
+    return;
   // The table the select list qualified by this alias, as long as no FROM reference of
   // another table claimed it; without an alias of its own, the table that holds the items
   // read before any table; else a table of its own.
@@ -536,6 +585,7 @@ void TVnSelectParser::ParseTableRef() {
     table->SetName(name);
   if (table->Alias() != alias)
     table->SetAlias(alias);
+  table->SetIndexHints(hints);
   // The list follows the FROM clause, so the text renders back in the order it was written,
   // whatever order the select list named the tables in.
   if (table->Index() > m_tablesInFrom)
@@ -549,9 +599,49 @@ void TVnSelectParser::ParseTableRef() {
   if (kind == tkEnd || kind == tkKeyword || (Token() == "," && !TokenIsQuoted()) ||
       (!TokenIsQuoted() && IsJoinWord(Token())))
     return;
+  if (Token() == ")" && !TokenIsQuoted() && !m_fromBrackets.empty())
+    return;
   if (TokenIs("UNION"))
     Unsupported("UNION is");
   m_state = psError;
+}
+
+bool TVnSelectParser::IndexHintFollows() const {
+  if (TokenIsQuoted() || !(TokenIs("USE") || TokenIs("IGNORE") || TokenIs("FORCE")))
+    return false;
+  const std::string next = m_scanner->Peek();
+  return SameText(next, "INDEX") || SameText(next, "KEY");
+}
+
+// {USE | IGNORE | FORCE} {INDEX | KEY} [FOR {JOIN | ORDER BY | GROUP BY}] ([names]), any
+// number of them, as their text.
+bool TVnSelectParser::ReadIndexHints(std::string& hints) {
+  m_textEnd = TokenStart();
+  while (IndexHintFollows()) {
+    AppendToken(hints, false);
+    AppendToken(hints, false);
+    if (TokenIs("FOR")) {
+      AppendToken(hints, false);
+      if (TokenIs("ORDER") || TokenIs("GROUP")) {
+        AppendToken(hints, false);
+        if (!TokenIs("BY")) {
+          m_state = psError;
+          return false;
+        }
+        AppendToken(hints, false);
+      } else if (TokenIs("JOIN")) {
+        AppendToken(hints, false);
+      } else {
+        m_state = psError;
+        return false;
+      }
+    }
+    if (Token() != "(" || TokenIsQuoted() || !AppendBracketed(hints)) {
+      m_state = psError;
+      return false;
+    }
+  }
+  return true;
 }
 
 // One side of a join condition: [qualifier "."] field. The qualifier's token and the
@@ -881,6 +971,11 @@ void TVnSelectParser::ParseGroupBy() {
         return;
       }
     }
+  }
+  if (TokenIs("WITH") && SameText(m_scanner->Peek(), "ROLLUP")) {
+    GroupByItems().SetWithRollup(true);
+    Next();
+    Next();
   }
   if (TokenKind() == tkEnd) {
     m_state = psDone;

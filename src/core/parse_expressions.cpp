@@ -94,6 +94,12 @@ void TVnSelectParser::ParseExpression(TVnFunctionDef& item, TVnTableDef*& table,
   // A select list of "*" alone: the item stands for every column.
   if (selectItem && Token() == "*" && !TokenIsQuoted()) {
     Next();
+    // SELECT *, a: the star is an item of its own, written as it stands.
+    if (Token() == "," && !TokenIsQuoted()) {
+      item.SetName("*");
+      item.SetKind(fkNone);
+      return;
+    }
     if (!TokenIs("FROM")) {
       m_state = psError;
       return;
@@ -114,6 +120,13 @@ void TVnSelectParser::ParseExpression(TVnFunctionDef& item, TVnTableDef*& table,
   const bool introducer = item.Kind() == fkField && item.ArgCount() == 0 &&
                           !item.Name().empty() && (SameText(item.Name(), "N") || item.Name().front() == '_');
   if (selectItem && (item.Kind() == fkString || introducer) && TokenKind() == tkString) {
+    m_state = psError;
+    return;
+  }
+  // t.* names no output of its own.
+  const TVnTokenKind after = TokenKind();
+  if (selectItem && item.Kind() == fkField && item.Name().empty() &&
+      (TokenIs("AS") || after == tkIdentifier || after == tkString)) {
     m_state = psError;
     return;
   }

@@ -76,7 +76,7 @@ void TVnSelectParser::AppendToken(std::string& out, bool name) {
     piece = m_scanner->QuoteName(NameValue());
   else if (kind == tkKeyword)
     piece = FormatKeyword(Token());
-  else if (kind == tkFunction && m_scanner->Peek() == "(")
+  else if (kind == tkFunction && CharAfterToken(true) == '(')
     piece = FormatFunction(Token());
   else
     piece = Token();
@@ -94,13 +94,51 @@ bool TVnSelectParser::TokenIsWord() const {
          kind != tkString;
 }
 
-bool TVnSelectParser::QuoteFollows() const {
+// The first character after the current token and the blanks after it ('\0' at the end): what
+// the next token starts with, told apart from a quoted text that holds it.
+char TVnSelectParser::CharAfterToken(bool blanks) const {
   const std::string& text = m_scanner->Text();
   auto at = static_cast<std::size_t>(TokenEnd() - 1);
-  while (at < text.size() &&
+  while (blanks && at < text.size() &&
          (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n'))
     ++at;
-  return at < text.size() && (text[at] == '\'' || text[at] == '"');
+  return at < text.size() ? text[at] : '\0';
+}
+
+bool TVnSelectParser::QuoteFollows() const {
+  const char c = CharAfterToken(true);
+  return c == '\'' || c == '"';
+}
+
+// MariaDB's reserved words that can stand in no operand place by themselves.
+bool TVnSelectParser::IsReservedWord(std::string_view word) const {
+  static const TVnWordList words = [] {
+    TVnWordList list;
+    list.SetCommaText(
+        "ACCESSIBLE,ADD,ALL,ALTER,ANALYZE,AND,AS,ASC,ASENSITIVE,BEFORE,BETWEEN,BIGINT,BLOB,BOTH,"
+        "BY,CALL,CASCADE,CASE,CHANGE,CHAR,CHARACTER,CHECK,COLLATE,COLUMN,CONDITION,CONSTRAINT,"
+        "CONTINUE,CONVERT,CREATE,CROSS,CURSOR,DATABASE,DATABASES,DAY_HOUR,DAY_MICROSECOND,"
+        "DAY_MINUTE,DAY_SECOND,DEC,DECIMAL,DECLARE,DEFAULT,DELAYED,DELETE,DESC,DESCRIBE,"
+        "DETERMINISTIC,DISTINCT,DISTINCTROW,DIV,DOUBLE,DROP,DUAL,EACH,ELSE,ELSEIF,ENCLOSED,"
+        "ESCAPED,EXCEPT,EXISTS,EXIT,EXPLAIN,FETCH,FLOAT,FLOAT4,FLOAT8,FOR,FORCE,FOREIGN,FROM,"
+        "FULLTEXT,GRANT,GROUP,HAVING,HIGH_PRIORITY,HOUR_MICROSECOND,HOUR_MINUTE,HOUR_SECOND,IF,"
+        "IGNORE,IN,INDEX,INFILE,INNER,INOUT,INSENSITIVE,INSERT,INT,INT1,INT2,INT3,INT4,INT8,"
+        "INTEGER,INTERSECT,INTERVAL,INTO,IS,ITERATE,JOIN,KEY,KEYS,KILL,LEADING,LEAVE,LEFT,LIKE,"
+        "LIMIT,LINEAR,LINES,LOAD,LOCK,LONG,LONGBLOB,LONGTEXT,LOOP,LOW_PRIORITY,MATCH,MAXVALUE,"
+        "MEDIUMBLOB,MEDIUMINT,MEDIUMTEXT,MIDDLEINT,MINUTE_MICROSECOND,MINUTE_SECOND,MOD,"
+        "MODIFIES,NATURAL,NOT,NO_WRITE_TO_BINLOG,NUMERIC,ON,OPTIMIZE,OPTION,OPTIONALLY,OR,"
+        "ORDER,OUT,OUTER,OUTFILE,OVER,PRECISION,PRIMARY,PROCEDURE,PURGE,RANGE,READ,READS,"
+        "READ_WRITE,REAL,RECURSIVE,REFERENCES,REGEXP,RELEASE,RENAME,REPEAT,REPLACE,REQUIRE,"
+        "RESTRICT,RETURN,RETURNING,REVOKE,RIGHT,RLIKE,ROWS,SCHEMA,SCHEMAS,SECOND_MICROSECOND,"
+        "SELECT,SENSITIVE,SEPARATOR,SET,SHOW,SIGNAL,SMALLINT,SPATIAL,SPECIFIC,SQL,SQLEXCEPTION,"
+        "SQLSTATE,SQLWARNING,SQL_BIG_RESULT,SQL_CALC_FOUND_ROWS,SQL_SMALL_RESULT,SSL,STARTING,"
+        "STRAIGHT_JOIN,TABLE,TERMINATED,THEN,TINYBLOB,TINYINT,TINYTEXT,TO,TRAILING,TRIGGER,"
+        "UNDO,UNION,UNIQUE,UNLOCK,UNSIGNED,UPDATE,USAGE,USE,USING,UTC_DATE,UTC_TIME,"
+        "UTC_TIMESTAMP,VALUES,VARBINARY,VARCHAR,VARCHARACTER,VARYING,WHEN,WHERE,WHILE,WINDOW,"
+        "WITH,WRITE,XOR,YEAR_MONTH,ZEROFILL");
+    return list;
+  }();
+  return words.Contains(word);
 }
 
 // From "(" (or "{") to its closing bracket, as written; brackets inside are balanced.
@@ -139,7 +177,7 @@ bool TVnSelectParser::AppendBracketed(std::string& out) {
     }
     // A word next to a dot is a name part; any other word stands as written (DAY, utf8).
     const bool word = TokenIsWord() && TokenKind() != tkString;
-    const bool name = word && (afterDot || m_scanner->Peek() == ".");
+    const bool name = word && (afterDot || CharAfterToken(false) == '.');
     afterDot = !quoted && Token() == ".";
     AppendToken(out, name);
   }
@@ -149,7 +187,7 @@ bool TVnSelectParser::AppendBracketed(std::string& out) {
 bool TVnSelectParser::AppendNameOrCall(std::string& out) {
   const bool variable = !TokenIsQuoted() && Token().front() == '@';
   while (true) {
-    const bool call = m_scanner->Peek() == "(";
+    const bool call = CharAfterToken(true) == '(';
     if (call) {
       const bool quoted = TokenIsQuoted();
       if (quoted || out.empty() || out.back() != '.')
@@ -164,18 +202,27 @@ bool TVnSelectParser::AppendNameOrCall(std::string& out) {
       }
       return true;
     }
-    const bool dotted = m_scanner->Peek() == ".";
-    const bool keywordAlone = !TokenIsQuoted() && TokenKind() == tkKeyword && !dotted &&
-                              (out.empty() || out.back() != '.');
+    const bool dotted = CharAfterToken(false) == '.';
+    const bool alone = !TokenIsQuoted() && !dotted && (out.empty() || out.back() != '.');
+    if (alone && IsReservedWord(Token())) {
+      m_state = psError;
+      return false;
+    }
+    // @`name`, @'name': a variable whose name is quoted.
+    if (variable && Token().back() == '@' && !dotted) {
+      AppendToken(out, false);
+      if (!TokenIsQuoted() || TokenStart() != m_textEnd)
+        return true;
+      AppendToken(out, false);
+      return true;
+    }
+    const bool keywordAlone = alone && TokenKind() == tkKeyword;
     AppendToken(out, !variable && !keywordAlone);
     if (!(Token() == "." && !TokenIsQuoted() && TokenStart() == m_textEnd))
       return true;
     AppendToken(out, false);
-    if (Token() == "*" && !TokenIsQuoted()) {
-      AppendToken(out, false);
-      return true;
-    }
     if (!TokenIsWord()) {
+      // t.* is a select item of its own, never part of an expression.
       m_state = psError;
       return false;
     }
@@ -196,7 +243,7 @@ bool TVnSelectParser::AppendOperand(std::string& out, int& units) {
       AppendToken(out, false);
       continue;
     }
-    if (!quoted && TokenIs("INTERVAL")) {
+    if (!quoted && TokenIs("INTERVAL") && CharAfterToken(true) != '(') {
       ++units;
       AppendToken(out, false);
       continue;
@@ -210,9 +257,25 @@ bool TVnSelectParser::AppendOperand(std::string& out, int& units) {
     return false;
   }
   if (!quoted && (TokenIs("EXISTS") || ((TokenIs("ANY") || TokenIs("SOME") || TokenIs("ALL")) &&
-                                        m_scanner->Peek() == "("))) {
+                                        CharAfterToken(true) == '('))) {
     Unsupported("Subqueries are");
     return false;
+  }
+  // MATCH a, b AGAINST (...): the columns may stand without brackets.
+  if (!quoted && TokenIs("MATCH") && CharAfterToken(true) != '(') {
+    AppendToken(out, false);
+    while (true) {
+      if (!TokenIsWord() || !AppendNameOrCall(out))
+        return false;
+      if (Token() != "," || TokenIsQuoted())
+        break;
+      AppendToken(out, false);
+    }
+    if (!TokenIs("AGAINST")) {
+      m_state = psError;
+      return false;
+    }
+    return true;
   }
   if (!quoted && (Token() == "(" || Token() == "{")) {
     if (Token() == "(" && SelectFollows()) {
@@ -246,8 +309,8 @@ bool TVnSelectParser::AppendOperand(std::string& out, int& units) {
       AppendToken(out, false);
     return true;
   }
-  if (introducer && Token().front() == '_' && m_scanner->Peek() != "(" &&
-      m_scanner->Peek() != ".") {
+  if (introducer && Token().front() == '_' && CharAfterToken(true) != '(' &&
+      CharAfterToken(false) != '.') {
     AppendToken(out, false);
     if (TokenKind() != tkInteger && TokenKind() != tkFloat) {
       m_state = psError;
@@ -256,7 +319,7 @@ bool TVnSelectParser::AppendOperand(std::string& out, int& units) {
     AppendToken(out, false);
     return true;
   }
-  if (!quoted && (TokenIs("NULL") || IsValueWord(Token())) && m_scanner->Peek() != "(") {
+  if (!quoted && (TokenIs("NULL") || IsValueWord(Token())) && CharAfterToken(true) != '(') {
     AppendToken(out, false);
     return true;
   }
@@ -291,12 +354,13 @@ bool TVnSelectParser::ReadExpressionText(std::string& out, bool conditions) {
         AppendToken(out, false);
       } else if (!quoted && TokenIs("COLLATE")) {
         AppendToken(out, false);
-        if (!TokenIsWord() && TokenKind() != tkString) {
+        if ((!TokenIsWord() && TokenKind() != tkString) ||
+            (!TokenIsQuoted() && IsReservedWord(Token()))) {
           m_state = psError;
           return false;
         }
         AppendToken(out, false);
-      } else if (!quoted && TokenIs("AGAINST") && m_scanner->Peek() == "(") {
+      } else if (!quoted && TokenIs("AGAINST") && CharAfterToken(true) == '(') {
         AppendToken(out, false);
         if (!AppendBracketed(out))
           return false;
@@ -361,7 +425,7 @@ bool TVnSelectParser::ReadExpressionText(std::string& out, bool conditions) {
            TokenStart() == m_textEnd)
       AppendToken(out, false);
     if (!TokenIsQuoted() && (TokenIs("ANY") || TokenIs("SOME") || TokenIs("ALL")) &&
-        m_scanner->Peek() == "(") {
+        CharAfterToken(true) == '(') {
       Unsupported("Subqueries are");
       return false;
     }

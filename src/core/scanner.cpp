@@ -149,6 +149,7 @@ void TVnSQLScanner::Reset() {
   m_kind = tkEnd;
   m_checkpointCount = 0;
   m_nextCheckpoint = 0;
+  m_openCodeComments = 0;
 }
 
 std::string TVnSQLScanner::Peek() {
@@ -258,13 +259,19 @@ void TVnSQLScanner::SkipBlanks() {
       width = 2;
     else if ((c == '-' || c == '#' || c == '/') && SkipComment())
       continue;
+    else if (c == '*' && m_openCodeComments > 0 && At(m_pos + 1) == '/')
+      width = 2; // the end of a comment whose text is read as code
     else
       return;
     if (m_kind != tkBlank && m_kind != tkLineBreak)
       m_blankCount = 0;
     ++m_blankCount;
     m_pos += width;
-    if (width == 2) {
+    if (c == '*') {
+      --m_openCodeComments;
+      m_kind = tkBlank;
+      m_linePos += 2;
+    } else if (width == 2) {
       m_kind = tkLineBreak;
       ++m_lineNo;
       m_linePos = 1;
@@ -303,6 +310,27 @@ bool TVnSQLScanner::SkipComment() {
   const int startColumn = m_linePos;
   m_pos += 2;
   m_linePos += 2;
+  // /*!50700 ... */ and /*M!100200 ... */: the server reads their text as code when its
+  // version is at least the one written (and always without one); so does the scanner.
+  if (At(m_pos) == '!' || (At(m_pos) == 'M' && At(m_pos + 1) == '!')) {
+    const bool mariaDB = At(m_pos) == 'M';
+    int at = m_pos + (mariaDB ? 2 : 1);
+    // A version has five or six digits (six after M!); fewer digits are text of the comment.
+    long version = 0;
+    int digits = 0;
+    while (digits < 6 && IsDigit(At(at + digits)))
+      version = version * 10 + (At(at + digits++) - '0');
+    if (digits == 6 || (digits == 5 && !mariaDB))
+      at += digits;
+    else
+      version = 0;
+    if (version <= kServerVersion) {
+      m_linePos += at - m_pos;
+      m_pos = at;
+      ++m_openCodeComments;
+      return true;
+    }
+  }
   while (true) {
     if (m_pos > m_length)
       throw EVnParserError(4, "/*", startLine, startColumn);
@@ -485,7 +513,7 @@ std::string TVnSQLScanner::ReadRawToken() {
       while (i <= m_length && IsDigit(At(i)))
         ++i;
       // An exponent: 2.5e3, 2.5E-4.
-      if (i > m_pos + 1 && (At(i) == 'e' || At(i) == 'E')) {
+      if (At(i) == 'e' || At(i) == 'E') {
         int j = i + 1;
         if (At(j) == '+' || At(j) == '-')
           ++j;

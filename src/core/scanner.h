@@ -220,6 +220,10 @@ private:
   int m_blankCount = 0;
   bool m_emptyStringMark = false;
   bool m_quoteIdentifiers = true;
+  // Comments whose text is code (/*!...*/) still open; their "*/" reads as a blank.
+  int m_openCodeComments = 0;
+  // The server version executable comments are compared with (MariaDB 10.11).
+  static constexpr long kServerVersion = 101199;
 
   // The character classes of this scanner, read once from the virtual tests in Create():
   // the tokenizer looks them up for every character.

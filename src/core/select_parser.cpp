@@ -65,6 +65,7 @@ void TVnSelectParser::Clear() {
   m_whereItems->SetGroupKind(gkAll);
   m_groupByItems->Clear();
   m_groupByItems->SetAutomatic(true);
+  m_groupByItems->SetWithRollup(false);
   m_havingItems->Clear();
   m_havingItems->SetGroupKind(gkAll);
   m_orderByItems->Clear();

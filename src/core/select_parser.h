@@ -155,6 +155,12 @@ protected:
   void AfterConditions(bool afterWhere);
 
   bool TokenIsTableName() const;
+  bool IndexHintFollows() const;
+  void OpenFromBracket();
+  void CloseFromBracket();
+  // The brackets open in the FROM clause, each with whether a comma stood inside it.
+  std::vector<bool> m_fromBrackets;
+  bool ReadIndexHints(std::string& hints);
   bool TokenStartsSelectList() const;
   void SelectListEnd();
   bool AtSelectItemEnd() const;
@@ -216,6 +222,8 @@ protected:
   int TokenEnd() const;
   bool TokenIsWord() const;
   bool QuoteFollows() const;
+  char CharAfterToken(bool blanks) const;
+  bool IsReservedWord(std::string_view word) const;
   void AppendToken(std::string& out, bool name);
   bool AppendBracketed(std::string& out);
   bool AppendNameOrCall(std::string& out);
