@@ -122,6 +122,7 @@ void TVnSelectParser::Parse() {
   GroupByItems().SetAutomatic(false);
   m_state = psStart;
   m_nesting = 0;
+  m_textCallDepth = 0;
   m_tablesInFrom = 0;
   m_claimedTable = nullptr;
   m_entryStart = 0;

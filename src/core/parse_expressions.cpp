@@ -148,9 +148,14 @@ bool TVnSelectParser::ReadAlias(TVnFieldDef& field) {
   const bool wordAfterAs = named && !TokenIsQuoted() &&
                            (kind == tkFunction || kind == tkOther ||
                             (kind == tkKeyword && !EndsSelectItem()));
+  // b exp, a date: a word of the lists that the server does not reserve names the output.
+  const bool bareWord = !named && !TokenIsQuoted() && (kind == tkFunction || kind == tkKeyword) &&
+                        !IsReservedWord(Token()) && !EndsSelectItem() &&
+                        CharAfterToken(true) != '(';
   // UNION after an item starts the next statement of a union: it names nothing.
   const bool setOperation = !named && TokenStartsSetOperation();
-  if ((kind == tkIdentifier || kind == tkQuotedName || kind == tkString || wordAfterAs) &&
+  if ((kind == tkIdentifier || kind == tkQuotedName || kind == tkString || wordAfterAs ||
+       bareWord) &&
       !setOperation) {
     alias = NameValue();
     Next();

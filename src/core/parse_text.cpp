@@ -183,6 +183,110 @@ bool TVnSelectParser::AppendBracketed(std::string& out) {
   }
 }
 
+// "(" expression ["," expression]... ")": a bracketed expression, a row or an IN list.
+bool TVnSelectParser::AppendList(std::string& out) {
+  if (++m_nesting > kMaxNesting) {
+    m_state = psError;
+    return false;
+  }
+  AppendToken(out, false);
+  while (true) {
+    if (!AppendExpression(out, false))
+      return false;
+    if (Token() != "," || TokenIsQuoted())
+      break;
+    AppendToken(out, false);
+  }
+  if (Token() != ")" || TokenIsQuoted()) {
+    m_state = psError;
+    return false;
+  }
+  AppendToken(out, false);
+  --m_nesting;
+  return true;
+}
+
+// The arguments of a call: expressions, read as such; arguments in a call's own syntax
+// (CAST(a AS DATE), GROUP_CONCAT(a ORDER BY b SEPARATOR ',')) are taken as written, and an
+// error in them is reported where reading them as expressions met it.
+bool TVnSelectParser::AppendArguments(std::string& out) {
+  const ReadMark mark = MarkHere();
+  const std::size_t length = out.size();
+  const int textEnd = m_textEnd;
+  ++m_textCallDepth;
+  const bool read = ReadArguments(out);
+  --m_textCallDepth;
+  if (read)
+    return true;
+  if (!CanReadAsText())
+    return false;
+  const std::string token = Token();
+  const int after = m_scanner->Pos();
+  RewindTo(mark);
+  out.resize(length);
+  m_textEnd = textEnd;
+  if (AppendBracketed(out))
+    return true;
+  if (CanReadAsText())
+    FailAt(token, after);
+  return false;
+}
+
+bool TVnSelectParser::ReadArguments(std::string& out) {
+  if (++m_nesting > kMaxNesting) {
+    m_state = psError;
+    return false;
+  }
+  AppendToken(out, false);
+  if (TokenIs("DISTINCT") || TokenIs("ALL"))
+    AppendToken(out, false);
+  if (Token() == "*" && !TokenIsQuoted())
+    AppendToken(out, false);
+  else if (Token() != ")" || TokenIsQuoted())
+    while (true) {
+      if (!AppendExpression(out, false))
+        return false;
+      if (Token() != "," || TokenIsQuoted())
+        break;
+      AppendToken(out, false);
+    }
+  if (Token() != ")" || TokenIsQuoted()) {
+    m_state = psError;
+    return false;
+  }
+  AppendToken(out, false);
+  --m_nesting;
+  return true;
+}
+
+// Whether a word the scanner could not classify may stand in an expression as written: a
+// variable (@a), a name with letters beyond ASCII or with a leading digit or "_". Control
+// characters, bytes that are no UTF-8 and quote characters make no word.
+bool TVnSelectParser::IsPlainWord(std::string_view word) const {
+  std::size_t i = 0;
+  while (i < word.size()) {
+    const auto c = static_cast<unsigned char>(word[i]);
+    if (c < 0x20 || c == 0x7f || c == '`' || c == '"' || c == '\'')
+      return false;
+    int follow = 0;
+    if (c >= 0xf0 && c <= 0xf4)
+      follow = 3;
+    else if (c >= 0xe0)
+      follow = c <= 0xef ? 2 : -1;
+    else if (c >= 0xc2)
+      follow = 1;
+    else if (c >= 0x80)
+      follow = -1;
+    if (follow < 0 || i + static_cast<std::size_t>(follow) >= word.size())
+      return false;
+    for (int k = 1; k <= follow; ++k)
+      if ((static_cast<unsigned char>(word[i + static_cast<std::size_t>(k)]) & 0xc0) != 0x80)
+        return false;
+    i += static_cast<std::size_t>(follow) + 1;
+  }
+  return !word.empty();
+}
+
 // [qualifier "."]* name, with "(" arguments ")" a call.
 bool TVnSelectParser::AppendNameOrCall(std::string& out) {
   const bool variable = !TokenIsQuoted() && Token().front() == '@';
@@ -194,7 +298,7 @@ bool TVnSelectParser::AppendNameOrCall(std::string& out) {
         AppendToken(out, quoted);
       else
         AppendToken(out, true);
-      if (!AppendBracketed(out))
+      if (!AppendArguments(out))
         return false;
       if (TokenIs("OVER")) {
         Unsupported("Window functions are");
@@ -216,7 +320,9 @@ bool TVnSelectParser::AppendNameOrCall(std::string& out) {
       AppendToken(out, false);
       return true;
     }
-    const bool keywordAlone = alone && TokenKind() == tkKeyword;
+    // Inside a call a word alone may be a word of the call's syntax (MONTH, MICROSECOND): it
+    // stays as written rather than quoted as a name.
+    const bool keywordAlone = alone && (TokenKind() == tkKeyword || m_textCallDepth > 0);
     AppendToken(out, !variable && !keywordAlone);
     if (!(Token() == "." && !TokenIsQuoted() && TokenStart() == m_textEnd))
       return true;
@@ -282,7 +388,7 @@ bool TVnSelectParser::AppendOperand(std::string& out, int& units) {
       Unsupported("Subqueries are");
       return false;
     }
-    return AppendBracketed(out);
+    return Token() == "(" ? AppendList(out) : AppendBracketed(out);
   }
   if (kind == tkString) {
     // Strings side by side are one: 'a' 'b' is 'ab'.
@@ -295,7 +401,7 @@ bool TVnSelectParser::AppendOperand(std::string& out, int& units) {
     AppendToken(out, false);
     return true;
   }
-  if (!TokenIsWord()) {
+  if (!TokenIsWord() || (TokenKind() == tkOther && !quoted && !IsPlainWord(Token()))) {
     m_state = psError;
     return false;
   }
@@ -330,6 +436,10 @@ bool TVnSelectParser::AppendOperand(std::string& out, int& units) {
 // OR and XOR outside brackets end it (the list joins them), except the AND of BETWEEN.
 bool TVnSelectParser::ReadExpressionText(std::string& out, bool conditions) {
   m_textEnd = TokenStart();
+  return AppendExpression(out, conditions);
+}
+
+bool TVnSelectParser::AppendExpression(std::string& out, bool conditions) {
   int units = 0;    // INTERVALs waiting for their unit
   int betweens = 0; // BETWEENs waiting for their AND
   bool needOperand = true;
@@ -365,7 +475,8 @@ bool TVnSelectParser::ReadExpressionText(std::string& out, bool conditions) {
         if (!AppendBracketed(out))
           return false;
       } else if (!quoted && TokenKind() == tkOther && IsOperatorChar(Token().front()) &&
-                 !IsOperatorSymbol(Token())) {
+                 !IsOperatorChar(Token().back()) && !IsOperatorSymbol(Token()) &&
+                 IsPlainWord(Token())) {
         // a &b: the operator and the operand after it in one word.
         AppendToken(out, false);
       } else {
@@ -392,7 +503,7 @@ bool TVnSelectParser::ReadExpressionText(std::string& out, bool conditions) {
         Unsupported("Subqueries are");
         return false;
       }
-      if (!AppendBracketed(out))
+      if (!AppendList(out))
         return false;
       needOperand = false; // the list stands where an operand stands
       continue;

@@ -229,13 +229,19 @@ protected:
   bool AppendNameOrCall(std::string& out);
   bool AppendOperand(std::string& out, int& units);
   bool ReadExpressionText(std::string& out, bool conditions);
+  bool AppendExpression(std::string& out, bool conditions);
+  bool AppendList(std::string& out);
+  bool AppendArguments(std::string& out);
+  bool ReadArguments(std::string& out);
+  bool IsPlainWord(std::string_view word) const;
   bool AtConditionEnd() const;
   std::unique_ptr<ConditionNode> ReadConditionText();
   bool ReadSelectItemText(TVnFieldDef& item);
   bool ReadAlias(TVnFieldDef& field);
   bool ReadDirection();
   bool ReadEntryText(const ReadMark& mark, std::string& entry);
-  int m_textEnd = 0; // the position after the last token written to expression text
+  int m_textEnd = 0;       // the position after the last token written to expression text
+  int m_textCallDepth = 0; // calls around the expression text being read
   // Condition lists and conditions, below ParseCriteria.
   bool ParseConditionList(TVnCriterions& list);
   std::unique_ptr<ConditionNode> ParseOrConditions();
