@@ -114,6 +114,11 @@ void TVnMySelectParser::ParseSelectOptions() {
 }
 
 void TVnMySelectParser::ParseFilter() {
+  // DISTINCT ALL asks for two things at once.
+  if (m_mySQLOptions.Filter() != myfoNone) {
+    m_state = psError;
+    return;
+  }
   m_state = psSelectList;
   if (TokenIs("DISTINCT"))
     m_mySQLOptions.SetFilter(myfoDistinct);
@@ -164,6 +169,7 @@ void TVnMySelectParser::ParseTail() {
     Next();
     if (!ReadLimitNumber(offset))
       return;
+    m_mySQLOptions.SetOffsetWord(true);
   }
   m_mySQLOptions.SetLimit(offset, rows);
   // LIMIT ends the statement: anything after it is an error, not silently dropped text.

@@ -274,10 +274,10 @@ bool TVnSelectParser::TokenStartsSelectList() const {
   if (!TokenIsQuoted() && (Token() == "*" || Token() == "(" || Token() == "-" || TokenIs("CASE")))
     return true;
   // Any word that begins an expression: NOT, NULL, DATE '...', INTERVAL, @a, {fn ...}.
-  if (!TokenIsQuoted() && (Token() == "+" || Token() == "!" || Token() == "{" ||
-                           ((TokenKind() == tkKeyword || TokenKind() == tkOther) &&
-                            !EndsSelectList() && !TokenIs("DISTINCT") &&
-                            !TokenIs("DISTINCTROW") && !TokenIs("ALL"))))
+  if (!TokenIsQuoted() &&
+      (Token() == "+" || Token() == "!" || Token() == "{" ||
+       ((TokenKind() == tkKeyword || TokenKind() == tkOther) && !EndsSelectList() &&
+        !TokenIs("DISTINCT") && !TokenIs("DISTINCTROW") && !TokenIs("ALL"))))
     return true;
   // A keyword as a qualifier: FULL.title.
   const auto after = static_cast<std::size_t>(m_scanner->Pos() - 1);
@@ -676,9 +676,13 @@ bool TVnSelectParser::ReadJoinOperand(std::string& qualifier, std::string& field
   if (m_scanner->Peek() == "." && !TableDefs().FindByAlias(field) && !namesDatabase(field))
     return false;
   Next();
+  // After a dot any word is a name: t.date.
+  const auto isPart = [this, &isName] {
+    return isName() || (TokenKind() == tkKeyword && !TokenIsQuoted());
+  };
   if (Token() == "." && !TokenIsQuoted()) {
     Next();
-    if (!isName() || m_scanner->BlankCount() != 0)
+    if (!isPart() || m_scanner->BlankCount() != 0)
       return false;
     qualifier = field;
     field = NameValue();
@@ -687,7 +691,7 @@ bool TVnSelectParser::ReadJoinOperand(std::string& qualifier, std::string& field
     Next();
     if (Token() == "." && !TokenIsQuoted() && !TableDefs().FindByAlias(qualifier)) {
       Next();
-      if (!isName() || NameValue().empty())
+      if (!isPart() || NameValue().empty())
         return false;
       qualifier += "." + field;
       field = NameValue();
@@ -732,9 +736,27 @@ void TVnSelectParser::ParseJoin() {
     return;
   }
   Next();
+  // JOIN (t2) ON ...: brackets around the one table brought in change nothing.
+  int open = 0;
+  for (; Token() == "(" && !TokenIsQuoted(); ++open) {
+    if (SelectFollows() || SameText(m_scanner->Peek(), "VALUES")) {
+      Unsupported("Derived tables are");
+      return;
+    }
+    m_fromBrackets.push_back(false);
+    Next();
+  }
   ParseTableRef();
   if (m_state == psError)
     return;
+  for (; open > 0; --open) {
+    if (Token() != ")" || TokenIsQuoted()) {
+      m_state = psError;
+      return;
+    }
+    m_fromBrackets.pop_back();
+    Next();
+  }
   TVnTableDef* right = TableDefs().FindByAlias(m_lastAlias);
   if (!right) {
     m_state = psError;

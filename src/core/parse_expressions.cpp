@@ -117,8 +117,8 @@ void TVnSelectParser::ParseExpression(TVnFunctionDef& item, TVnTableDef*& table,
 
   // Strings side by side are one string ('a' 'b' is 'ab'), not a string and its alias.
   // N'x' and _utf8'x' are one literal, not a column and its alias.
-  const bool introducer = item.Kind() == fkField && item.ArgCount() == 0 &&
-                          !item.Name().empty() && (SameText(item.Name(), "N") || item.Name().front() == '_');
+  const bool introducer = item.Kind() == fkField && item.ArgCount() == 0 && !item.Name().empty() &&
+                          (SameText(item.Name(), "N") || item.Name().front() == '_');
   if (selectItem && (item.Kind() == fkString || introducer) && TokenKind() == tkString) {
     m_state = psError;
     return;
@@ -145,9 +145,9 @@ bool TVnSelectParser::ReadAlias(TVnFieldDef& field) {
     named = true;
   }
   const TVnTokenKind kind = TokenKind();
-  const bool wordAfterAs = named && !TokenIsQuoted() &&
-                           (kind == tkFunction || kind == tkOther ||
-                            (kind == tkKeyword && !EndsSelectItem()));
+  const bool wordAfterAs =
+      named && !TokenIsQuoted() &&
+      (kind == tkFunction || kind == tkOther || (kind == tkKeyword && !EndsSelectItem()));
   // b exp, a date: a word of the lists that the server does not reserve names the output.
   const bool bareWord = !named && !TokenIsQuoted() && (kind == tkFunction || kind == tkKeyword) &&
                         !IsReservedWord(Token()) && !EndsSelectItem() &&
@@ -348,7 +348,9 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
         Next();
         break;
       }
-      if (!IsNameKind(TokenKind()) || NameValue().empty()) {
+      // After a dot any word is a name: t.date, t.string.
+      const bool keywordPart = TokenKind() == tkKeyword && !TokenIsQuoted();
+      if ((!IsNameKind(TokenKind()) && !keywordPart) || NameValue().empty()) {
         m_state = psError;
         return false;
       }

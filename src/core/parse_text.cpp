@@ -69,7 +69,11 @@ bool TVnSelectParser::CanReadAsText() const {
 void TVnSelectParser::AppendToken(std::string& out, bool name) {
   std::string piece;
   const TVnTokenKind kind = TokenKind();
-  if (kind == tkString)
+  if (kind == tkString && TokenIsQuoted())
+    // As written, escapes and quote included: '\\%' and '\%' are one value, but not one
+    // pattern to a reader.
+    piece = m_scanner->QuoteChar() + Token() + m_scanner->QuoteChar();
+  else if (kind == tkString)
     piece = m_scanner->QuoteString(TokenValue());
   else if (TokenIsQuoted() ||
            (name && Token().front() != '@' && kind != tkOther && kind != tkInteger))
@@ -89,8 +93,9 @@ void TVnSelectParser::AppendToken(std::string& out, bool name) {
 
 bool TVnSelectParser::TokenIsWord() const {
   const TVnTokenKind kind = TokenKind();
-  return !Token().empty() && (TokenIsQuoted() || kind == tkIdentifier || kind == tkKeyword ||
-                              kind == tkFunction || kind == tkOther) &&
+  return !Token().empty() &&
+         (TokenIsQuoted() || kind == tkIdentifier || kind == tkKeyword || kind == tkFunction ||
+          kind == tkOther) &&
          kind != tkString;
 }
 
@@ -508,8 +513,8 @@ bool TVnSelectParser::AppendExpression(std::string& out, bool conditions) {
       needOperand = false; // the list stands where an operand stands
       continue;
     }
-    const bool conjunction = TokenIs("AND") || TokenIs("OR") || TokenIs("XOR") ||
-                             Token() == "&&" || Token() == "||";
+    const bool conjunction =
+        TokenIs("AND") || TokenIs("OR") || TokenIs("XOR") || Token() == "&&" || Token() == "||";
     const bool betweenAnd = betweens > 0 && (TokenIs("AND") || Token() == "&&");
     if (conjunction && conditions && !betweenAnd)
       return true;

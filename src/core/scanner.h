@@ -129,6 +129,8 @@ public:
   virtual bool IsStringEnd(char c, std::string_view collected, char quoteChar, char next) const;
   // Whether "#" starts a comment to the end of the line ("--" and "/* */" always do).
   virtual bool HashComments() const;
+  // Whether a name holding ".db" names a file table, quoted as a whole (data.dbf).
+  virtual bool FileLikeNames() const { return true; }
   virtual char IdentQuoteChar() const;
   virtual bool QuoteAliases() const;
   virtual bool QuoteIdentifiers() const { return m_quoteIdentifiers; }

@@ -152,8 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
                    Lines({"SELECT STRAIGHT_JOIN SQL_BUFFER_RESULT HIGH_PRIORITY DISTINCTROW ",
                           "  t.a", "FROM", "  t", "WHERE", "  (a = 1)"}) +
                        "LIMIT 5, 10"},
+        // The offset keeps the form it was written in.
         RenderCase{"LimitOffsetWord", TDialect::MySQL, false, "SELECT a FROM t LIMIT 10 OFFSET 20",
-                   Lines({"SELECT ", "  t.a", "FROM", "  t"}) + "LIMIT 20, 10"},
+                   Lines({"SELECT ", "  t.a", "FROM", "  t"}) + "LIMIT 10 OFFSET 20"},
         RenderCase{
             "BackslashesSurvive", TDialect::MySQL, false,
             "SELECT a FROM t WHERE a = 'C:\\\\temp\\\\it\\'s'",
