@@ -332,8 +332,8 @@ bool TVnSelectParser::AppendNameOrCall(std::string& out) {
     if (!(Token() == "." && !TokenIsQuoted() && TokenStart() == m_textEnd))
       return true;
     AppendToken(out, false);
-    if (!TokenIsWord()) {
-      // t.* is a select item of its own, never part of an expression.
+    // t. a is no name; t.* is a select item of its own, never part of an expression.
+    if (!TokenIsWord() || TokenStart() != m_textEnd) {
       m_state = psError;
       return false;
     }
