@@ -547,6 +547,7 @@ void TVnSelectParser::ParseTableRef() {
   TVnTableDef* table = nullptr;
   // "t t" reads as "t": rendering writes no alias that equals the name.
   const bool aliased = aliasFollows && !IndexHintFollows() &&
+                       !(!TokenIsQuoted() && IsReservedWord(Token())) &&
                        !(!TokenIsQuoted() && (IsJoinWord(Token()) || IsWordAfterTable(Token())));
   const std::string alias = aliased ? NameValue() : name;
   if (alias.empty() || (asGiven && !aliased)) {

@@ -519,6 +519,16 @@ bool TVnSelectParser::HasKeywordArguments(std::string_view name) const {
   return words.Contains(name) && !TokenIsQuoted();
 }
 
+bool TVnSelectParser::IsWindowOnlyFunction(std::string_view name) const {
+  static const TVnWordList words = [] {
+    TVnWordList list;
+    list.SetCommaText("ROW_NUMBER,RANK,DENSE_RANK,NTILE,LEAD,LAG,FIRST_VALUE,LAST_VALUE,"
+                      "NTH_VALUE,CUME_DIST,PERCENT_RANK");
+    return list;
+  }();
+  return !TokenIsQuoted() && words.Contains(name);
+}
+
 bool TVnSelectParser::EndsSelectList() const {
   static const TVnWordList words = [] {
     TVnWordList list;
@@ -607,6 +617,10 @@ bool TVnSelectParser::ReadCall(TVnFunctionDef& item, ExpressionContext& context,
   --m_nesting;
   if (TokenIs("OVER")) {
     Unsupported("Window functions are");
+    return false;
+  }
+  if (IsWindowOnlyFunction(name)) {
+    m_state = psError; // RANK() without OVER is no call
     return false;
   }
   // A function the dialect does not list, called without arguments: still a call.

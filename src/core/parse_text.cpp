@@ -6,6 +6,8 @@
 
 #include "text_utils.h"
 
+#include <cctype>
+
 namespace vantor {
 
 namespace {
@@ -133,7 +135,7 @@ bool TVnSelectParser::IsReservedWord(std::string_view word) const {
         "MEDIUMBLOB,MEDIUMINT,MEDIUMTEXT,MIDDLEINT,MINUTE_MICROSECOND,MINUTE_SECOND,MOD,"
         "MODIFIES,NATURAL,NOT,NO_WRITE_TO_BINLOG,NUMERIC,ON,OPTIMIZE,OPTION,OPTIONALLY,OR,"
         "ORDER,OUT,OUTER,OUTFILE,OVER,PRECISION,PRIMARY,PROCEDURE,PURGE,RANGE,READ,READS,"
-        "READ_WRITE,REAL,RECURSIVE,REFERENCES,REGEXP,RELEASE,RENAME,REPEAT,REPLACE,REQUIRE,"
+        "PARTITION,READ_WRITE,REAL,RECURSIVE,REFERENCES,REGEXP,RELEASE,RENAME,REPEAT,REPLACE,REQUIRE,"
         "RESTRICT,RETURN,RETURNING,REVOKE,RIGHT,RLIKE,ROWS,SCHEMA,SCHEMAS,SECOND_MICROSECOND,"
         "SELECT,SENSITIVE,SEPARATOR,SET,SHOW,SIGNAL,SMALLINT,SPATIAL,SPECIFIC,SQL,SQLEXCEPTION,"
         "SQLSTATE,SQLWARNING,SQL_BIG_RESULT,SQL_CALC_FOUND_ROWS,SQL_SMALL_RESULT,SSL,STARTING,"
@@ -268,6 +270,19 @@ bool TVnSelectParser::ReadArguments(std::string& out) {
 // variable (@a), a name with letters beyond ASCII or with a leading digit or "_". Control
 // characters, bytes that are no UTF-8 and quote characters make no word.
 bool TVnSelectParser::IsPlainWord(std::string_view word) const {
+  if (word == "?")
+    return true; // a parameter
+  // @a, @@a: a variable's name follows its marks.
+  std::size_t marks = 0;
+  while (marks < word.size() && marks < 2 && word[marks] == '@')
+    ++marks;
+  if (marks > 0 && marks < word.size()) {
+    const auto first = static_cast<unsigned char>(word[marks]);
+    if (!std::isalnum(first) && first != '_' && first != '$' && first < 0x80)
+      return false;
+  }
+  if (word.find('?') != std::string_view::npos)
+    return false;
   std::size_t i = 0;
   while (i < word.size()) {
     const auto c = static_cast<unsigned char>(word[i]);
@@ -299,6 +314,7 @@ bool TVnSelectParser::AppendNameOrCall(std::string& out) {
     const bool call = CharAfterToken(true) == '(';
     if (call) {
       const bool quoted = TokenIsQuoted();
+      const bool windowOnly = IsWindowOnlyFunction(Token());
       if (quoted || out.empty() || out.back() != '.')
         AppendToken(out, quoted);
       else
@@ -309,7 +325,9 @@ bool TVnSelectParser::AppendNameOrCall(std::string& out) {
         Unsupported("Window functions are");
         return false;
       }
-      return true;
+      if (windowOnly)
+        m_state = psError; // RANK() without OVER is no call
+      return !windowOnly;
     }
     const bool dotted = CharAfterToken(false) == '.';
     const bool alone = !TokenIsQuoted() && !dotted && (out.empty() || out.back() != '.');
@@ -521,8 +539,9 @@ bool TVnSelectParser::AppendExpression(std::string& out, bool conditions) {
     if (betweenAnd)
       --betweens;
     const TVnTokenKind kind = TokenKind();
-    const bool symbol = kind == tkCompare || kind == tkOperator ||
-                        ((kind == tkOther || kind == tkDelimiter) && IsOperatorSymbol(Token()));
+    const bool symbol = (kind == tkCompare || kind == tkOperator || kind == tkOther ||
+                         kind == tkDelimiter) &&
+                        IsOperatorSymbol(Token());
     if (!symbol && !(kind != tkString && IsOperatorWord(Token())))
       return true;
     if (TokenIs("BETWEEN"))

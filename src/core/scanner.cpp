@@ -5,6 +5,7 @@
 #include "text_utils.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 namespace vantor {
@@ -461,7 +462,14 @@ std::string TVnSQLScanner::ReadRawToken() {
         r.append(m_text, static_cast<std::size_t>(m_pos - 1),
                  static_cast<std::size_t>(close - m_pos + 1));
         m_pos = close + 1;
-        m_kind = tkInteger;
+        // Hex digits in pairs, or binary digits; anything else is no literal (x'hello').
+        const bool hex = r[0] == 'x' || r[0] == 'X';
+        const std::string_view digits(r.data() + 2, r.size() - 3);
+        bool valid = !hex || digits.size() % 2 == 0;
+        for (char d : digits)
+          valid = valid && (hex ? std::isxdigit(static_cast<unsigned char>(d)) != 0
+                                : (d == '0' || d == '1'));
+        m_kind = valid ? tkInteger : tkOther;
         break;
       } else if (!r.empty()) {
         break;

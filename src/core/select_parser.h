@@ -195,6 +195,8 @@ protected:
   bool EndsSelectList() const;
   // Whether a call of name may take words of its own syntax as arguments (CAST(a AS DATE)).
   bool HasKeywordArguments(std::string_view name) const;
+  // Whether name is a function that exists only with OVER (RANK, ROW_NUMBER).
+  bool IsWindowOnlyFunction(std::string_view name) const;
   // Fields read in the arguments of the select item being read, with the qualifier each was
   // written with ('' for none); not owned.
   std::unordered_map<const TVnFunctionDef*, std::string> m_argumentQualifiers;

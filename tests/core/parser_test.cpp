@@ -252,9 +252,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A word the server reserves names no table unquoted (data, user, tables do).
         ErrorCase{"ReservedWordAsTableName", TDialect::MySQL, "SELECT a FROM order",
                   "Invalid token 'order' at position 15 of line 1.", "order", 1, 15},
-        // LIMIT is no word of the generic dialect: it reads as an alias of t.
+        // LIMIT is no clause of the generic dialect, and a reserved word is no alias of t.
         ErrorCase{"LimitInGenericDialect", TDialect::Generic, "SELECT a FROM t LIMIT 1",
-                  "Invalid token '1' at position 23 of line 1.", "1", 1, 23},
+                  "Invalid token 'LIMIT' at position 17 of line 1.", "LIMIT", 1, 17},
         ErrorCase{"UnclosedCall", TDialect::MySQL, "SELECT COUNT(a FROM t",
                   "Invalid token 'FROM' at position 16 of line 1.", "FROM", 1, 16},
         ErrorCase{"StrayBracket", TDialect::MySQL, "SELECT a) FROM t",
