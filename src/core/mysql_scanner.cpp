@@ -87,9 +87,7 @@ std::string TVnMySQLScanner::QuoteString(std::string_view value) const {
     const char c = value[i];
     const char next = i + 1 < value.size() ? value[i + 1] : '\0';
     // \% and \_ stand for themselves, backslash included (LIKE patterns keep them).
-    if (c == '\\' && (next == '%' || next == '_'))
-      result += c;
-    else if (c == '\\')
+    if (c == '\\' && next != '%' && next != '_')
       result += "\\\\";
     else if (c == '\'')
       result += "''";

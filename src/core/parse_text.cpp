@@ -135,7 +135,8 @@ bool TVnSelectParser::IsReservedWord(std::string_view word) const {
         "MEDIUMBLOB,MEDIUMINT,MEDIUMTEXT,MIDDLEINT,MINUTE_MICROSECOND,MINUTE_SECOND,MOD,"
         "MODIFIES,NATURAL,NOT,NO_WRITE_TO_BINLOG,NUMERIC,ON,OPTIMIZE,OPTION,OPTIONALLY,OR,"
         "ORDER,OUT,OUTER,OUTFILE,OVER,PRECISION,PRIMARY,PROCEDURE,PURGE,RANGE,READ,READS,"
-        "PARTITION,READ_WRITE,REAL,RECURSIVE,REFERENCES,REGEXP,RELEASE,RENAME,REPEAT,REPLACE,REQUIRE,"
+        "PARTITION,READ_WRITE,REAL,RECURSIVE,REFERENCES,REGEXP,RELEASE,RENAME,REPEAT,REPLACE,"
+        "REQUIRE,"
         "RESTRICT,RETURN,RETURNING,REVOKE,RIGHT,RLIKE,ROWS,SCHEMA,SCHEMAS,SECOND_MICROSECOND,"
         "SELECT,SENSITIVE,SEPARATOR,SET,SHOW,SIGNAL,SMALLINT,SPATIAL,SPECIFIC,SQL,SQLEXCEPTION,"
         "SQLSTATE,SQLWARNING,SQL_BIG_RESULT,SQL_CALC_FOUND_ROWS,SQL_SMALL_RESULT,SSL,STARTING,"
@@ -539,9 +540,9 @@ bool TVnSelectParser::AppendExpression(std::string& out, bool conditions) {
     if (betweenAnd)
       --betweens;
     const TVnTokenKind kind = TokenKind();
-    const bool symbol = (kind == tkCompare || kind == tkOperator || kind == tkOther ||
-                         kind == tkDelimiter) &&
-                        IsOperatorSymbol(Token());
+    const bool symbol =
+        (kind == tkCompare || kind == tkOperator || kind == tkOther || kind == tkDelimiter) &&
+        IsOperatorSymbol(Token());
     if (!symbol && !(kind != tkString && IsOperatorWord(Token())))
       return true;
     if (TokenIs("BETWEEN"))

@@ -256,12 +256,12 @@ void TVnSQLScanner::SkipBlanks() {
     int width = 0;
     if (ClassOf(c) & ccSpace)
       width = 1;
-    else if (c == '\r' && At(m_pos + 1) == '\n')
+    // A line break, or the end of a comment whose text is read as code.
+    else if ((c == '\r' && At(m_pos + 1) == '\n') ||
+             (c == '*' && m_openCodeComments > 0 && At(m_pos + 1) == '/'))
       width = 2;
     else if ((c == '-' || c == '#' || c == '/') && SkipComment())
       continue;
-    else if (c == '*' && m_openCodeComments > 0 && At(m_pos + 1) == '/')
-      width = 2; // the end of a comment whose text is read as code
     else
       return;
     if (m_kind != tkBlank && m_kind != tkLineBreak)
