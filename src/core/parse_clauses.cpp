@@ -22,19 +22,11 @@ bool IsOperandKind(TVnTokenKind kind) {
 // ---------------------------------------------------------------------------------------------
 // Tokens as the parser sees them
 
-TVnTokenKind TVnSelectParser::TokenKind() const {
-  const TVnTokenKind kind = m_scanner->Kind();
+TVnTokenKind TVnSelectParser::QuotedNameKind() const {
   // Where one quote opens both names and strings, the string quote makes a string.
-  if (kind == tkQuotedName && m_scanner->InString() &&
-      m_scanner->QuoteChar() == m_scanner->StringQuoteChar())
+  if (m_scanner->InString() && m_scanner->QuoteChar() == m_scanner->StringQuoteChar())
     return tkString;
-  return kind;
-}
-
-bool TVnSelectParser::TokenIsQuoted() const {
-  const TVnTokenKind kind = m_scanner->Kind();
-  return m_scanner->InString() &&
-         (kind == tkString || kind == tkIdentifier || kind == tkQuotedName);
+  return tkQuotedName;
 }
 
 std::string TVnSelectParser::TokenValue() const {
@@ -338,8 +330,10 @@ void TVnSelectParser::ParseSelectList() {
 }
 
 bool TVnSelectParser::AtSelectItemEnd() const {
-  return TokenKind() == tkEnd || (Token() == "," && !TokenIsQuoted()) ||
-         (TokenKind() == tkKeyword && EndsSelectList()) || TokenStartsSetOperation();
+  const TVnTokenKind kind = TokenKind();
+  return kind == tkEnd || (Token() == "," && !TokenIsQuoted()) ||
+         (kind == tkKeyword && EndsSelectList()) ||
+         (kind == tkIdentifier && TokenStartsSetOperation());
 }
 
 bool TVnSelectParser::TokenStartsSetOperation() const {
@@ -609,6 +603,11 @@ void TVnSelectParser::ParseTableRef() {
 }
 
 bool TVnSelectParser::IndexHintFollows() const {
+  // Told by length and first letter first: this runs after every table.
+  const std::string& token = Token();
+  if (token.size() < 3 || token.size() > 6 ||
+      std::string_view("UuIiFf").find(token.front()) == std::string_view::npos)
+    return false;
   if (TokenIsQuoted() || !(TokenIs("USE") || TokenIs("IGNORE") || TokenIs("FORCE")))
     return false;
   const std::string next = m_scanner->Peek();

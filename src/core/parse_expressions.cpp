@@ -149,8 +149,8 @@ bool TVnSelectParser::ReadAlias(TVnFieldDef& field) {
       named && !TokenIsQuoted() &&
       (kind == tkFunction || kind == tkOther || (kind == tkKeyword && !EndsSelectItem()));
   // b exp, a date: a word of the lists that the server does not reserve names the output.
-  const bool bareWord = !named && !TokenIsQuoted() && (kind == tkFunction || kind == tkKeyword) &&
-                        !IsReservedWord(Token()) && !EndsSelectItem() &&
+  const bool bareWord = !named && (kind == tkFunction || kind == tkKeyword) && !TokenIsQuoted() &&
+                        !EndsSelectItem() && !IsReservedWord(Token()) &&
                         CharAfterToken(true) != '(';
   // UNION after an item starts the next statement of a union: it names nothing.
   const bool setOperation = !named && TokenStartsSetOperation();

@@ -256,11 +256,9 @@ void TVnSQLScanner::SkipBlanks() {
     int width = 0;
     if (ClassOf(c) & ccSpace)
       width = 1;
-    // A line break, or the end of a comment whose text is read as code.
-    else if ((c == '\r' && At(m_pos + 1) == '\n') ||
-             (c == '*' && m_openCodeComments > 0 && At(m_pos + 1) == '/'))
+    else if (c == '\r' && At(m_pos + 1) == '\n')
       width = 2;
-    else if ((c == '-' || c == '#' || c == '/') && SkipComment())
+    else if ((c == '-' || c == '#' || c == '/' || c == '*') && SkipComment())
       continue;
     else
       return;
@@ -268,11 +266,7 @@ void TVnSQLScanner::SkipBlanks() {
       m_blankCount = 0;
     ++m_blankCount;
     m_pos += width;
-    if (c == '*') {
-      --m_openCodeComments;
-      m_kind = tkBlank;
-      m_linePos += 2;
-    } else if (width == 2) {
+    if (width == 2) {
       m_kind = tkLineBreak;
       ++m_lineNo;
       m_linePos = 1;
@@ -288,6 +282,19 @@ void TVnSQLScanner::SkipBlanks() {
 bool TVnSQLScanner::SkipComment() {
   const char c = At(m_pos);
   const char next = At(m_pos + 1);
+  // The end of a comment whose text is read as code: a blank like the comment itself.
+  if (c == '*') {
+    if (m_openCodeComments == 0 || next != '/')
+      return false;
+    --m_openCodeComments;
+    if (m_kind != tkBlank && m_kind != tkLineBreak)
+      m_blankCount = 0;
+    ++m_blankCount;
+    m_kind = tkBlank;
+    m_pos += 2;
+    m_linePos += 2;
+    return true;
+  }
   const bool dashes = c == '-' && next == '-' &&
                       (m_pos + 2 > m_length || IsSpace(At(m_pos + 2)) || At(m_pos + 2) == '\r' ||
                        At(m_pos + 2) == '\n');

@@ -141,12 +141,21 @@ protected:
   // decoded (doubled quotes undoubled, and the dialect's escapes applied), and a text in the
   // string quote reads as a string even where that quote also quotes names.
   const std::string& Token() const { return m_scanner->Token(); }
-  TVnTokenKind TokenKind() const;
+  // Asked for every token several times: inline, the rare case out of line.
+  TVnTokenKind TokenKind() const {
+    const TVnTokenKind kind = m_scanner->Kind();
+    return kind == tkQuotedName ? QuotedNameKind() : kind;
+  }
+  TVnTokenKind QuotedNameKind() const;
   std::string TokenValue() const;
   // The value of a name token, kept in its quotes where rendering would misread it plain.
   std::string NameValue() const;
   bool TokenIs(std::string_view word) const;
-  bool TokenIsQuoted() const;
+  bool TokenIsQuoted() const {
+    const TVnTokenKind kind = m_scanner->Kind();
+    return m_scanner->InString() &&
+           (kind == tkString || kind == tkIdentifier || kind == tkQuotedName);
+  }
   void Next() { m_scanner->NextToken(); }
   // Undoes the escapes of a quoted text whose quote is quote.
   virtual std::string DecodeQuoted(std::string_view text, char quote) const;
