@@ -394,9 +394,9 @@ std::unique_ptr<TVnSelectParser> TVnModelWriter::ParseCondition(const QString& t
   const TVnWhereItems& where = scratch->WhereItems();
   const bool one = scratch->Valid() && where.Count() == 1 && !where.Items(0)->IsGroup();
   const TVnCriterion* c = one ? where.Items(0) : nullptr;
-  const bool shaped = c && (left ? c->ArgCount() == 0 && c->Operator() == "IS NULL"
-                                 : c->Left().GetScript() == "x" &&
-                                       (list ? c->ArgCount() > 0 : c->ArgCount() == 1));
+  const std::string expected = left ? "IS NULL" : list ? Std(caption) : "=";
+  const bool shaped = c && c->Operator() == expected &&
+                      (left ? c->ArgCount() == 0 : list ? c->ArgCount() > 0 : c->ArgCount() == 1);
   if (!shaped) {
     error = VnText(sNotAnOperand).arg(text);
     return nullptr;

@@ -40,6 +40,7 @@ TVnCriterionPanel::TVnCriterionPanel(QWidget* parent)
   setLineWidth(1);
   setFocusPolicy(Qt::StrongFocus);
   setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
   viewport()->setMouseTracking(true);
   viewport()->setAutoFillBackground(false);
   verticalScrollBar()->setSingleStep(m_rowsHost.rowHeight);

@@ -253,6 +253,9 @@ void TVnCriterionPanel::keyPressEvent(QKeyEvent* event) {
 void TVnCriterionPanel::MoveFocus(int key, bool ctrl) {
   // Each pass moves one part; parts that cannot hold the focus are passed over in the same
   // direction until a visible part or the end is reached.
+  const auto canHold = [](const TVnControl* c) {
+    return c->Width > 0 && (!c->Row->IsGroup() || c->Index == ciAggregate);
+  };
   for (int guard = 0; guard < 100000; ++guard) {
     TVnControl* f = m_focused;
     TVnCriterionRow& row = *f->Row;
@@ -282,14 +285,19 @@ void TVnCriterionPanel::MoveFocus(int key, bool ctrl) {
           key = Qt::Key_Right;
       }
     }
-    if (!target)
+    if (!target) {
+      // The end was reached on a part that cannot hold the focus (Down onto a row without
+      // operands): the nearest visible part before it in its row takes it.
+      for (int i = f->Index; !canHold(m_focused) && i >= 0; --i)
+        m_focused = &row.Control(i);
+      SetHotControl(m_focused);
+      ScrollIntoView(*m_focused);
       return;
+    }
     m_focused = target;
     SetHotControl(target);
     viewport()->update();
-    const bool passOver =
-        target->Width == 0 || (target->Row->IsGroup() && target->Index != ciAggregate);
-    if (!passOver) {
+    if (canHold(target)) {
       ScrollIntoView(*target);
       return;
     }

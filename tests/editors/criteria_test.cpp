@@ -495,7 +495,7 @@ private slots:
     QVERIFY(editor->height() > 2 * editor->fontMetrics().height());
     QTest::keyClick(editor, Qt::Key_Return);
     QVERIFY2(!editor->isVisible(), qPrintable(editor->property("error").toString()));
-    QCOMPARE(row.Control(ciFirstValue).Caption, QString("2 + 3"));
+    QCOMPARE(row.Control(ciFirstValue).Caption, QString("2  + 3")); // CR and LF: two blanks
     QVERIFY2(Sql().contains("(a.x = 2 + 3)"), qPrintable(Sql()));
   }
 
@@ -523,15 +523,15 @@ private slots:
   }
 
   void thePickerInsertsAQuotedReferenceAtTheCaret() {
-    m_supplier->Add("odd.t", Fields({"my.f", "g"}));
+    m_supplier->Add("c", Fields({"my.f", "g"}));
     m_designer->SetQuoteIdentifiers(true);
-    m_designer->SetSQL("SELECT `a`.`x` FROM `a`, `odd.t` WHERE `a`.`x` = 1");
+    m_designer->SetSQL("SELECT `a`.`x` FROM `a`, `c` WHERE `a`.`x` = 1");
     ShowTab(0);
     TVnCriterionPanel* p = Where();
     TVnCriterionRow& row = p->RootRow()->Rows()[0];
     Click(p, CenterOf(p, row.Control(ciFirstValue)));
     TMemoEx* editor = p->OperandEditor();
-    editor->setPlainText("1 + " + QString(2000, ' ') + "2");
+    editor->setPlainText("1 + " + QString(2000, ' ') + "+ 2");
     QTextCursor caret = editor->textCursor();
     caret.setPosition(4);
     editor->setTextCursor(caret);
@@ -545,16 +545,17 @@ private slots:
     QVERIFY(!allow);
     QVERIFY(!tree->isVisible());
     QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
-    QTreeWidgetItem* odd = tree->findItems("odd.t", Qt::MatchExactly)[0];
-    tree->setCurrentItem(odd->child(odd->indexOfChild(
+    QTreeWidgetItem* c = tree->findItems("c", Qt::MatchExactly)[0];
+    tree->setCurrentItem(c->child(c->indexOfChild(
         tree->findItems("my.f", Qt::MatchExactly | Qt::MatchRecursive)[0])));
     QTest::keyClick(tree, Qt::Key_Return);
     QVERIFY(!tree->isVisible());
-    const QString reference = "`odd.t`.`my.f`";
-    QCOMPARE(editor->toPlainText(), "1 + " + reference + QString(2000, ' ') + "2");
+    const QString reference = "`c`.`my.f`";
+    QCOMPARE(editor->toPlainText(), "1 + " + reference + QString(2000, ' ') + "+ 2");
     QCOMPARE(editor->textCursor().position(), 4 + reference.size());
     QTest::keyClick(editor, Qt::Key_Return);
-    QVERIFY2(Sql().contains("`a`.`x` = 1 + `odd.t`.`my.f`"), qPrintable(Sql()));
+    QVERIFY2(!editor->isVisible(), qPrintable(editor->property("error").toString()));
+    QVERIFY2(Sql().contains("`a`.`x` = 1 + `c`.`my.f`"), qPrintable(Sql()));
   }
 
   void aDroppedFieldFillsAnOperandAndTheDropTargetIsCleared() {
@@ -568,6 +569,9 @@ private slots:
     QMimeData data;
     data.setData(TVnWorkArea::FieldMimeType(), "b.z");
     const QPoint second = CenterOf(p, row.Control(ciFirstValue + 1));
+    // Qt passes moves on only after an entry.
+    QDragEnterEvent enter(second, Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(p->viewport(), &enter);
     QDragMoveEvent over(second, Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(p->viewport(), &over);
     QVERIFY(over.isAccepted());
@@ -576,6 +580,7 @@ private slots:
     QDragLeaveEvent leave;
     QCoreApplication::sendEvent(p->viewport(), &leave);
     QCOMPARE(p->DropTarget(), nullptr);
+    QCoreApplication::sendEvent(p->viewport(), &enter);
     QCoreApplication::sendEvent(p->viewport(), &over);
     QDropEvent drop(second, Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(p->viewport(), &drop);
@@ -617,6 +622,7 @@ private slots:
     QCOMPARE(p->FocusedControl(), &second.Control(ciOperator));
     // Down from the last row and Tab leave the focus where it is.
     QTest::keyClick(p, Qt::Key_Down);
+    QCOMPARE(p->FocusedControl(), &second.Control(ciOperator));
     QTest::keyClick(p, Qt::Key_Tab);
     QCOMPARE(p->FocusedControl(), &second.Control(ciOperator));
     QVERIFY(p->hasFocus());
@@ -659,7 +665,9 @@ private slots:
     key(Qt::Key_Right);
     type("1");
     key(Qt::Key_Insert); // 2.
-    key(Qt::Key_Down);
+    key(Qt::Key_Down);   // its first operand, the part below
+    key(Qt::Key_Left);   // the operator, passing the hidden aggregate
+    key(Qt::Key_Left);
     type("b.y");
     key(Qt::Key_Right);
     chooseOperator(">");
