@@ -374,17 +374,17 @@ void ReshapeAggregate(TVnFunctionDef& item, const std::string& oldAggregate,
 } // namespace
 
 std::unique_ptr<TVnSelectParser> TVnModelWriter::ParseCondition(const QString& text,
-                                                                 const QString& caption, bool left,
-                                                                 QString& error) const {
+                                                                const QString& caption, bool left,
+                                                                QString& error) const {
   std::unique_ptr<TVnSelectParser> scratch = m_newRoot();
   scratch->Scanner().SetQuoteIdentifiers(m_root.Scanner().QuoteIdentifiers());
   scratch->SetScriptFormat(m_root.ScriptFormat());
   const TVnOperator* op = m_root.Operators().FindByCaption(Std(caption));
   const bool list = IsListOperator(op);
-  const QString condition = left   ? text + QStringLiteral(" IS NULL")
-                            : list ? QStringLiteral("x ") + caption + QStringLiteral(" (") +
-                                         text + QLatin1Char(')')
-                                   : QStringLiteral("x = ") + text;
+  const QString condition =
+      left   ? text + QStringLiteral(" IS NULL")
+      : list ? QStringLiteral("x ") + caption + QStringLiteral(" (") + text + QLatin1Char(')')
+             : QStringLiteral("x = ") + text;
   try {
     scratch->SetSQL("SELECT 1 FROM x WHERE " + Std(condition));
   } catch (const EVnError& e) {
@@ -396,7 +396,9 @@ std::unique_ptr<TVnSelectParser> TVnModelWriter::ParseCondition(const QString& t
   const TVnCriterion* c = one ? where.Items(0) : nullptr;
   const std::string expected = left ? "IS NULL" : list ? Std(caption) : "=";
   const bool shaped = c && c->Operator() == expected &&
-                      (left ? c->ArgCount() == 0 : list ? c->ArgCount() > 0 : c->ArgCount() == 1);
+                      (left   ? c->ArgCount() == 0
+                       : list ? c->ArgCount() > 0
+                              : c->ArgCount() == 1);
   if (!shaped) {
     error = VnText(sNotAnOperand).arg(text);
     return nullptr;

@@ -61,9 +61,8 @@ QString BlankText() {
 QString NormalizedCaption(const QString& text) {
   if (text.isEmpty())
     return BlankText();
-  QString caption = text.length() > kCaptionLength
-                        ? text.left(kCaptionLength) + QStringLiteral("...")
-                        : text;
+  QString caption =
+      text.length() > kCaptionLength ? text.left(kCaptionLength) + QStringLiteral("...") : text;
   caption.replace(QLatin1Char('\r'), QLatin1Char(' '));
   caption.replace(QLatin1Char('\n'), QLatin1Char(' '));
   return caption;
@@ -92,8 +91,8 @@ bool IsListOperator(const TVnOperator* op) {
 // TVnCriterionRows
 
 int TVnCriterionRows::IndexOf(const TVnCriterionRow* row) const {
-  const auto it = std::find_if(m_rows.begin(), m_rows.end(),
-                               [row](const auto& r) { return r.get() == row; });
+  const auto it =
+      std::find_if(m_rows.begin(), m_rows.end(), [row](const auto& r) { return r.get() == row; });
   return it == m_rows.end() ? -1 : static_cast<int>(it - m_rows.begin());
 }
 

@@ -87,8 +87,8 @@ void TVnCriterionPanel::AutoSizeEditor() {
   int widest = 0;
   // Every line, an empty last one included: it holds the caret.
   for (const QString& line : m_editor->toPlainText().split(QLatin1Char('\n'))) {
-    widest = std::max(widest, metrics.horizontalAdvance(line.isEmpty() ? QStringLiteral(" ")
-                                                                        : line));
+    widest =
+        std::max(widest, metrics.horizontalAdvance(line.isEmpty() ? QStringLiteral(" ") : line));
     height += metrics.height();
   }
   m_editor->resize(m_editor->width(), height);
@@ -122,7 +122,8 @@ bool TVnCriterionPanel::CommitEdit() {
   }
   TVnCriterionRow& row = *m_hot->Row;
   // The editor breaks lines with a line feed; SQL text breaks them with both.
-  QString text = m_editor->toPlainText().trimmed().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  QString text =
+      m_editor->toPlainText().trimmed().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
   if (text.isEmpty())
     text = BlankText();
   QString error;

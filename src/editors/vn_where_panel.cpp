@@ -45,17 +45,14 @@ TVnCriterionPanel::TVnCriterionPanel(QWidget* parent)
   viewport()->setAutoFillBackground(false);
   verticalScrollBar()->setSingleStep(m_rowsHost.rowHeight);
 
-  const auto guarded = [this](auto action) {
-    return [this, action] { VnGuard(this, action); };
-  };
+  const auto guarded = [this](auto action) { return [this, action] { VnGuard(this, action); }; };
   m_conditionMenu->addAction(VnText(sAddCondition), this, guarded([this] { AddCondition(); }));
   m_conditionMenu->addAction(VnText(sMakeComposeCondition), this,
                              guarded([this] { MakeComposeCondition(); }));
   m_conditionMenu->addAction(VnText(sDeleteCondition), this,
                              guarded([this] { DeleteCondition(); }));
   m_conditionMenu->addSeparator();
-  m_conditionMenu->addAction(VnText(sExpandCondition), this,
-                             guarded([this] { ToggleExpanded(); }));
+  m_conditionMenu->addAction(VnText(sExpandCondition), this, guarded([this] { ToggleExpanded(); }));
   connect(m_operatorMenu, &QMenu::aboutToShow, this, [this] {
     m_operatorMenu->clear();
     if (!Parser())
@@ -73,8 +70,7 @@ TVnCriterionPanel::TVnCriterionPanel(QWidget* parent)
   m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(m_editor, &QWidget::customContextMenuRequested, this,
           [this](QPoint pos) { m_editorMenu->popup(m_editor->mapToGlobal(pos)); });
-  connect(m_editor, &QPlainTextEdit::textChanged, this,
-          guarded([this] { AutoSizeEditor(); }));
+  connect(m_editor, &QPlainTextEdit::textChanged, this, guarded([this] { AutoSizeEditor(); }));
   m_editor->installEventFilter(this);
 }
 
@@ -116,9 +112,8 @@ void TVnCriterionPanel::Initialize() {
     for (const std::string& name : Parser()->Aggregates().Words())
       names << QString::fromStdString(name);
     for (const QString& name : names)
-      m_aggregateMenu->addAction(name, this, [this, name] {
-        VnGuard(this, [this, name] { SetAggregateClick(name); });
-      });
+      m_aggregateMenu->addAction(
+          name, this, [this, name] { VnGuard(this, [this, name] { SetAggregateClick(name); }); });
   }
   UpdateView();
 }
@@ -330,8 +325,7 @@ QColor TVnCriterionPanel::ItemTextColor() const {
 }
 
 QColor TVnCriterionPanel::ConditionTextColor() const {
-  return ColorToQColor(m_host ? m_host->Palette()->ConditionText()
-                              : TVnPalette::DefConditionText);
+  return ColorToQColor(m_host ? m_host->Palette()->ConditionText() : TVnPalette::DefConditionText);
 }
 
 QColor TVnCriterionPanel::ActiveRowColor() const {
@@ -450,8 +444,8 @@ void TVnCriterionPanel::PaintBubble(QPainter& painter, const TVnControl& bubble,
     return;
   painter.setFont(m_boldFont);
   painter.setPen(ItemTextColor());
-  painter.drawText(QRect(x0 + r, y, x1 - x0 - 2 * r, height),
-                   Qt::AlignCenter | Qt::TextSingleLine, bubble.Caption);
+  painter.drawText(QRect(x0 + r, y, x1 - x0 - 2 * r, height), Qt::AlignCenter | Qt::TextSingleLine,
+                   bubble.Caption);
 }
 
 void TVnCriterionPanel::PaintFocusFrame(QPainter& painter, const QRect& r, const TVnControl& part,

@@ -195,8 +195,7 @@ private:
   void ClearDropTarget();
   // The drop target of a drag at pos, or nullptr when the drag carries no diagram field or
   // pos is on no field or operand part.
-  TVnControl* DropTargetAt(const QMimeData* data, QPoint pos, QString& table,
-                           QString& field) const;
+  TVnControl* DropTargetAt(const QMimeData* data, QPoint pos, QString& table, QString& field) const;
   // Moves the focus, the hot part and the drop target off controls that a row is losing.
   void ForgetControlsBeyond(const TVnCriterionRow& row, int count);
   void LayoutFrom(TVnCriterionRows& rows, int index);

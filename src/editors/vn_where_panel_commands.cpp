@@ -88,7 +88,7 @@ void TVnCriterionPanel::AddCondition() {
   TVnCriteriaWriter* writer = m_rowsHost.writer;
   if (parent.IsGroup()) {
     TVnCriterionRow& row = parent.Rows().Add();
-    TVnCriterions* list = parent.Criterion() ? &parent.Criterion()->SubItems()
+    TVnCriterions* list = parent.Criterion()  ? &parent.Criterion()->SubItems()
                           : &parent == m_root ? Clause()
                                               : nullptr;
     if (writer && list)
@@ -159,7 +159,7 @@ void TVnCriterionPanel::SetGroupKindClick(int kind) {
     Fail(sNoActiveButton);
   TVnCriterionRow& row = *m_hot->Row;
   row.SetGroupCaption(GroupKindText(kind));
-  TVnCriterions* list = row.Criterion() ? &row.Criterion()->SubItems()
+  TVnCriterions* list = row.Criterion()  ? &row.Criterion()->SubItems()
                         : &row == m_root ? Clause()
                                          : nullptr;
   if (m_rowsHost.writer && list)
@@ -194,9 +194,7 @@ void TVnCriterionPanel::SetOperatorClick(int index) {
 }
 
 void TVnCriterionPanel::ForgetControlsBeyond(const TVnCriterionRow& row, int count) {
-  const auto beyond = [&](const TVnControl* c) {
-    return c && c->Row == &row && c->Index >= count;
-  };
+  const auto beyond = [&](const TVnControl* c) { return c && c->Row == &row && c->Index >= count; };
   if (beyond(m_focused))
     m_focused = &row.Control(std::min(count, row.ControlCount()) - 1);
   if (beyond(m_hot))
@@ -376,8 +374,7 @@ void TVnCriterionPanel::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
 }
 
-void TVnCriterionPanel::DropField(TVnControl* control, const QString& table,
-                                  const QString& field) {
+void TVnCriterionPanel::DropField(TVnControl* control, const QString& table, const QString& field) {
   TVnCriterionRow& row = *control->Row;
   const QString text = FieldReference(table, field);
   if (control->Index == ciField)

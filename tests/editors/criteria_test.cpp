@@ -57,7 +57,8 @@ struct RowsFixture {
   }
 
   std::unique_ptr<TVnMySelectParser> root = NewParser<TVnMySelectParser>();
-  TVnModelWriter writer{*root, [] { return std::unique_ptr<TVnSelectParser>(NewParser<TVnMySelectParser>()); }};
+  TVnModelWriter writer{
+      *root, [] { return std::unique_ptr<TVnSelectParser>(NewParser<TVnMySelectParser>()); }};
   FakeMeasure measure;
   TVnRowsHost host;
   TVnCriterionRows rows{&host, nullptr};
@@ -171,7 +172,8 @@ private slots:
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("caption");
     QTest::newRow("empty") << QString() << QString(9, ' ');
-    QTest::newRow("line breaks") << "a\r\nb\nc" << "a  b c";
+    QTest::newRow("line breaks") << "a\r\nb\nc"
+                                 << "a  b c";
     QTest::newRow("30 kept") << QString(30, 'x') << QString(30, 'x');
     QTest::newRow("40 cut") << QString(40, 'x') << QString(30, 'x') + "...";
   }
@@ -364,8 +366,8 @@ private slots:
     QTest::addColumn<QString>("message");
     QTest::newRow("delete root") << int(Qt::Key_Delete) << int(Qt::ControlModifier)
                                  << VnText(sCantDeleteFirstRow);
-    QTest::newRow("collapse root") << int(Qt::Key_Left) << int(Qt::ControlModifier)
-                                   << VnText(sCantCollapseFirst);
+    QTest::newRow("collapse root")
+        << int(Qt::Key_Left) << int(Qt::ControlModifier) << VnText(sCantCollapseFirst);
   }
   void commandErrorsReachTheUser() {
     QFETCH(int, key);
@@ -546,8 +548,8 @@ private slots:
     QVERIFY(!tree->isVisible());
     QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
     QTreeWidgetItem* c = tree->findItems("c", Qt::MatchExactly)[0];
-    tree->setCurrentItem(c->child(c->indexOfChild(
-        tree->findItems("my.f", Qt::MatchExactly | Qt::MatchRecursive)[0])));
+    tree->setCurrentItem(c->child(
+        c->indexOfChild(tree->findItems("my.f", Qt::MatchExactly | Qt::MatchRecursive)[0])));
     QTest::keyClick(tree, Qt::Key_Return);
     QVERIFY(!tree->isVisible());
     const QString reference = "`c`.`my.f`";
@@ -688,7 +690,8 @@ private slots:
     QVERIFY(p->GroupKindMenu()->isVisible());
     p->GroupKindMenu()->actions()[gkAny]->trigger();
     p->GroupKindMenu()->hide();
-    QCOMPARE(Sql(), QString("SELECT a.x FROM a, b WHERE (a.x = 1) AND ((b.y > 2) OR (b.z IS NULL))"));
+    QCOMPARE(Sql(),
+             QString("SELECT a.x FROM a, b WHERE (a.x = 1) AND ((b.y > 2) OR (b.z IS NULL))"));
   }
 
 private:
