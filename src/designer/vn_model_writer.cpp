@@ -373,10 +373,11 @@ void ReshapeAggregate(TVnFunctionDef& item, const std::string& oldAggregate,
 
 } // namespace
 
-std::unique_ptr<TVnSelectParser> TVnModelWriter::ParseCondition(const QString& text,
-                                                                const QString& caption, bool left,
-                                                                QString& error) const {
-  std::unique_ptr<TVnSelectParser> scratch = m_newRoot();
+const TVnCriterion* TVnModelWriter::ParseCondition(const QString& text, const QString& caption,
+                                                   bool left, QString& error) {
+  if (!m_operandRoot)
+    m_operandRoot = m_newRoot();
+  TVnSelectParser* scratch = m_operandRoot.get();
   scratch->Scanner().SetQuoteIdentifiers(m_root.Scanner().QuoteIdentifiers());
   scratch->SetScriptFormat(m_root.ScriptFormat());
   const TVnOperator* op = m_root.Operators().FindByCaption(Std(caption));
@@ -403,12 +404,12 @@ std::unique_ptr<TVnSelectParser> TVnModelWriter::ParseCondition(const QString& t
     error = VnText(sNotAnOperand).arg(text);
     return nullptr;
   }
-  return scratch;
+  return c;
 }
 
 bool TVnModelWriter::SetConditionLeft(TVnCriterion& c, const QString& text,
                                       const QString& aggregate, QString& error) {
-  std::unique_ptr<TVnSelectParser> parsed;
+  const TVnCriterion* parsed = nullptr;
   if (!text.isEmpty() && !(parsed = ParseCondition(text, QString(), true, error)))
     return false;
   TVnFunctionDef* target = &c.Left();
@@ -416,17 +417,16 @@ bool TVnModelWriter::SetConditionLeft(TVnCriterion& c, const QString& text,
     target->Args().Clear();
     target = target->Args().Add();
   }
-  PutOperand(*target, parsed ? &parsed->WhereItems().Items(0)->Left() : nullptr, m_root);
+  PutOperand(*target, parsed ? &parsed->Left() : nullptr, m_root);
   return true;
 }
 
 bool TVnModelWriter::SetConditionValue(TVnCriterion& c, int index, const QString& text,
                                        const QString& valueAggregate, QString& error) {
   const QString caption = QString::fromStdString(c.Operator());
-  std::unique_ptr<TVnSelectParser> parsed;
-  if (!text.isEmpty() && !(parsed = ParseCondition(text, caption, false, error)))
+  const TVnCriterion* source = nullptr;
+  if (!text.isEmpty() && !(source = ParseCondition(text, caption, false, error)))
     return false;
-  const TVnCriterion* source = parsed ? parsed->WhereItems().Items(0) : nullptr;
   TVnFunctionDefs& args = c.Args();
   if (IsListOperator(m_root.Operators().FindByCaption(c.Operator()))) {
     // One argument per value, as the parser reads a list.

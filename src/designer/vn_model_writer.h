@@ -117,13 +117,16 @@ private:
   void LetTheDesignGroup();
   TVnTableDef* FromEntry(const QString& refName, const QString& name) const;
   TVnFieldDef* FindOutput(const QString& outputName) const;
-  // Reads text as the operands of the condition "x <caption> text" in a root of its own;
-  // nullptr, with the reason in error, when it is not exactly that.
-  std::unique_ptr<TVnSelectParser> ParseCondition(const QString& text, const QString& caption,
-                                                  bool left, QString& error) const;
+  // Reads text as the operands of the condition "x <caption> text" in a root of its own
+  // (the left side: "text IS NULL"); nullptr, with the reason in error, when it is not
+  // exactly that. The condition lives until the next call.
+  const TVnCriterion* ParseCondition(const QString& text, const QString& caption, bool left,
+                                     QString& error);
 
   TVnSelectParser& m_root;
   std::function<std::unique_ptr<TVnSelectParser>()> m_newRoot;
+  // Where typed operands are read; made once, as a root is costly to make.
+  std::unique_ptr<TVnSelectParser> m_operandRoot;
 };
 
 } // namespace vantor

@@ -92,7 +92,15 @@ void TVnCriterionPanel::SetHost(TVnCriteriaHost* host) {
 }
 
 int TVnCriterionPanel::TextWidth(const QString& text, bool bold) const {
-  return QFontMetrics(bold ? m_boldFont : m_font).horizontalAdvance(text);
+  QHash<QString, int>& widths = m_widths[bold ? 1 : 0];
+  const auto known = widths.constFind(text);
+  if (known != widths.cend())
+    return *known;
+  if (widths.size() > 10000)
+    widths.clear();
+  const int width = QFontMetrics(bold ? m_boldFont : m_font).horizontalAdvance(text);
+  widths.insert(text, width);
+  return width;
 }
 
 void TVnCriterionPanel::Initialize() {

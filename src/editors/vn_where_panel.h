@@ -11,6 +11,7 @@
 
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <QHash>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -206,6 +207,8 @@ private:
   TVnCriterionRow* m_root = nullptr;
   QFont m_font;
   QFont m_boldFont;
+  // Measuring text is the costly part of laying rows out, and rows repeat their words.
+  mutable QHash<QString, int> m_widths[2];
   TVnControl* m_focused = nullptr;
   TVnControl* m_hot = nullptr;
   int m_hotTop = 0;
