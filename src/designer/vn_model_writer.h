@@ -37,7 +37,7 @@ struct TVnJoinEntry {
   QString rightField;
 };
 
-class TVnModelWriter : public TVnCriteriaWriter {
+class TVnModelWriter final : public TVnCriteriaWriter {
 public:
   // newRoot makes a root of the model's dialect, for reading typed expressions apart.
   TVnModelWriter(TVnSelectParser& root, std::function<std::unique_ptr<TVnSelectParser>()> newRoot)
