@@ -22,6 +22,21 @@ class TVnWhereItems;
 // link to render themselves and to consult another clause (HAVING asks whether GROUP BY has
 // entries). TVnSelectParser is the one root; it adds reading text and rendering the whole
 // statement, which no item needs.
+//
+// Names in the model. Every table name, alias, field name and output name is held in name
+// form: the name as the server knows it, except that a name holding a dot or an identifier
+// quote is held in quotes with the quote doubled (`mysql.user`, `a``b`); a qualified name is
+// its name forms joined by dots (sakila.film). So the model tells a table of another
+// database from a table whose name holds a dot, and no name can pass for SQL:
+//   - the parser stores what it reads in name form (quotes removed where nothing needs them);
+//   - a raw name from the server or the user (catalog, dataset fields, a typed alias) enters
+//     the model only through TVnSQLScanner::NameForm;
+//   - names reach SQL only through TVnSQLScanner::QuoteName (a name form) or QuoteRawName (a
+//     raw name): each part becomes one identifier, quoted with the quote doubled when quoting
+//     is on, and quoted anyway when quoting is off and it is no plain identifier. Text that is
+//     no name form is written as one quoted name, never as it stands.
+// Expressions (kind fkExpression, conditions) hold SQL text, written from names by the same
+// functions.
 class TVnModelRoot {
 public:
   TVnModelRoot(const TVnModelRoot&) = delete;

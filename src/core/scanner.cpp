@@ -746,6 +746,13 @@ bool TVnSQLScanner::IsNameForm(std::string_view name) const {
   return !name.empty() && ForEachNamePart(name, IdentQuoteChar(), [](std::string_view, bool) {});
 }
 
+std::string TVnSQLScanner::LastNamePart(std::string_view nameForm) const {
+  std::string_view last = nameForm;
+  ForEachNamePart(nameForm, IdentQuoteChar(),
+                  [&last](std::string_view part, bool) { last = part; });
+  return RawName(last);
+}
+
 // With quoting off: the parts of a name form as they stand, but a bare part that is not a
 // plain identifier ("order", "a b", "x;y") in quotes. A function word without brackets reads
 // as a column (length), so it may stay bare.

@@ -149,6 +149,8 @@ public:
   std::string NameForm(std::string_view raw) const;
   // The raw name a one-part name form stands for: quotes removed, doubled quotes undoubled.
   std::string RawName(std::string_view nameForm) const;
+  // The raw name of a name form's last part: film of sakila.film, a.b of `a.b`.
+  std::string LastNamePart(std::string_view nameForm) const;
   // The one way to write a raw name into SQL: always one quoted identifier with the quote
   // doubled inside, whatever its shape; with quoting off a plain identifier stays bare.
   std::string QuoteRawName(std::string_view raw) const;

@@ -462,24 +462,13 @@ void TfmMain::SetQuoteIdentifiers(bool quote) {
 // ---------------------------------------------------------------------------------------------
 // Tables and the designer
 
-QString TfmMain::QuoteTableName(const QString& name, bool quote) {
-  if (!quote)
-    return name;
-  // A back quote inside a name is doubled, so that no name can break out of its quotes. A
-  // name of another schema ("mysql.user") is quoted part by part.
-  QStringList parts = name.split(QLatin1Char('.'));
-  for (QString& part : parts)
-    part = QLatin1Char('`') + QString(part).replace(QLatin1Char('`'), QStringLiteral("``")) +
-           QLatin1Char('`');
-  return parts.join(QLatin1Char('.'));
-}
-
 QString TfmMain::FieldProbe(const QString& tableName) const {
-  return QStringLiteral("SELECT * FROM %1 WHERE 0 = 1")
-      .arg(QuoteTableName(tableName, miQuoteIdents->isChecked()));
+  return QStringLiteral("SELECT * FROM %1 WHERE 0 = 1").arg(Vantor->SqlName(tableName));
 }
 
-void TfmMain::DropTable(const QString& tableName, int x, int y) {
+void TfmMain::DropTable(const QString& catalogName, int x, int y) {
+  // The list shows the catalog's raw names: "mysql.user" there is one table of this database.
+  const QString tableName = Vantor->NameForm(catalogName);
   TWaitCursor wait;
   struct TCloseQuery {
     TSQLQuery* query;

@@ -54,13 +54,12 @@ public:
   void SaveToFile(const QString& fileName);
   void SetQuoteIdentifiers(bool quote);
   // Adds the table as a drop at (x, y) would; x or y 0 places it automatically.
-  void DropTable(const QString& tableName, int x, int y);
+  void DropTable(const QString& catalogName, int x, int y);
 
   void UpdateCaption();
   void FillTableList();
   // The table name as the probe statement writes it: in back quotes (inner ones doubled) when
   // quote is set.
-  static QString QuoteTableName(const QString& name, bool quote);
   // The statement that reads a table's fields without rows.
   QString FieldProbe(const QString& tableName) const;
 

@@ -696,6 +696,22 @@ void TCustomVantor::EnterProcParameter(TVnTable* table, TVnListItem* item) {
     OnEnterProcParameter(this, table, item);
 }
 
+QString TCustomVantor::NameForm(const QString& raw) const {
+  return Qs(m_parser->Scanner().NameForm(Std(raw)));
+}
+
+QString TCustomVantor::SqlName(const QString& nameForm) const {
+  return Qs(m_parser->Scanner().QuoteName(Std(nameForm)));
+}
+
+QString TCustomVantor::NumberedAlias(const QString& tableName, int n) const {
+  // An alias is one name: the table's own name without its schema, and no dots, as typed
+  // aliases have none.
+  std::string base = m_parser->Scanner().LastNamePart(Std(tableName));
+  std::erase(base, '.');
+  return Qs(m_parser->Scanner().NameForm(base + std::to_string(n)));
+}
+
 bool TCustomVantor::AliasWritable(const QString& alias) const {
   if (QuoteIdentifiers())
     return true;

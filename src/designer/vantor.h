@@ -67,7 +67,8 @@ public:
   explicit TVnTableList(TVnWorkArea* workArea) : m_workArea(workArea) {}
   int Count() const;
   TVnTable* Items(int index) const;
-  // The work area's AddTable: the new table, or none when the host refused it.
+  // The work area's AddTable: the new table, or none when the host refused it. tableName is
+  // in the model's name form: a catalog's raw name goes through TCustomVantor::NameForm first.
   TVnTable* Add(const QString& tableName, const TDataSet* dataSet);
   // The first table whose RefName equals name exactly, else none.
   TVnTable* FindByRefName(const QString& name) const;
@@ -175,6 +176,13 @@ public:
   void SetOptions(TVnOptions options) { m_options = options; }
   TVnPalette* Palette() const override { return m_palette.get(); }
   void SetPalette(TVnPalette* palette);
+  // Names between the host and the designer. The designer knows tables and fields in the
+  // model's name form; a raw name from the catalog or a dataset becomes one through NameForm,
+  // and SqlName writes a name form (a table the designer asks fields for) into SQL, so that
+  // no name, whatever it holds, reads as more than one identifier.
+  QString NameForm(const QString& raw) const override;
+  QString SqlName(const QString& nameForm) const;
+  QString NumberedAlias(const QString& tableName, int n) const override;
   bool QuoteIdentifiers() const { return m_parser->Scanner().QuoteIdentifiers(); }
   void SetQuoteIdentifiers(bool value) { m_parser->Scanner().SetQuoteIdentifiers(value); }
   TVnScriptFormat ScriptFormat() const { return m_parser->ScriptFormat(); }

@@ -24,13 +24,34 @@ void MakeAggregateOf(TVnFieldDef& item, const std::string& aggregate, const std:
 
 } // namespace
 
+namespace {
+
+// The dot before a source's field: the last one outside quotes, since the reference name may
+// itself be dotted (sakila.film) and a quoted name may hold dots (`mysql.user`).
+qsizetype FieldDot(const QString& source) {
+  qsizetype dot = -1;
+  QChar open;
+  for (qsizetype i = 0; i < source.size(); ++i) {
+    const QChar c = source[i];
+    if (!open.isNull())
+      open = c == open ? QChar() : open; // a doubled quote closes and opens again
+    else if (c == QLatin1Char('`') || c == QLatin1Char('"'))
+      open = c;
+    else if (c == QLatin1Char('.'))
+      dot = i;
+  }
+  return dot;
+}
+
+} // namespace
+
 QString TVnModelWriter::SourceTable(const QString& source) {
-  const qsizetype dot = source.indexOf(QLatin1Char('.'));
+  const qsizetype dot = FieldDot(source);
   return dot < 0 ? source : source.left(dot);
 }
 
 QString TVnModelWriter::SourceField(const QString& source) {
-  const qsizetype dot = source.indexOf(QLatin1Char('.'));
+  const qsizetype dot = FieldDot(source);
   return dot < 0 ? QString() : source.mid(dot + 1);
 }
 

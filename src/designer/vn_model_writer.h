@@ -2,7 +2,8 @@
 
 // Every change the designer's views make to the query model goes through this one class:
 // the diagram's checks, tables, aliases and links, and the clause editors' rows. The views
-// report what the user did in their own terms (reference names, field names); the writer
+// report what the user did in their own terms (reference names, field names, both in the
+// model's name form: see core/model_root.h); the writer
 // finds the model entries and changes them. It needs no window, so each write can be tested
 // on a bare model root.
 //

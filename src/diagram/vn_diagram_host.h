@@ -33,6 +33,11 @@ public:
   virtual bool AcceptLinkChange(TVnLink* link, TVnAction action) = 0;
   // A stored procedure's parameter was chosen for input.
   virtual void EnterProcParameter(TVnTable* table, TVnListItem* item) = 0;
+  // A raw name from the server or the user (a column, a typed alias) in the model's name form:
+  // the diagram names tables and fields only so, so that "a.b" cannot pass for two names.
+  virtual QString NameForm(const QString& raw) const = 0;
+  // The alias the n-th further window of tableName gets: film1 for sakila.film.
+  virtual QString NumberedAlias(const QString& tableName, int n) const = 0;
   // Whether an alias can stand in the SQL as typed: with identifier quoting off only a plain
   // name can (letters, digits and underscores, no leading digit, no keyword).
   virtual bool AliasWritable(const QString& alias) const = 0;

@@ -303,7 +303,9 @@ void TVnTable::FillItems(const TDataSet* dataSet) {
   FocusedItem = nullptr;
   if (dataSet)
     for (const TField& f : dataSet->Fields()) {
-      auto item = std::make_unique<TVnListItem>(this, f.FieldName(), f.DataType(), ikField);
+      const QString name =
+          WorkArea()->Host() ? WorkArea()->Host()->NameForm(f.FieldName()) : f.FieldName();
+      auto item = std::make_unique<TVnListItem>(this, name, f.DataType(), ikField);
       item->m_index = static_cast<int>(m_items.size());
       m_items.push_back(std::move(item));
     }

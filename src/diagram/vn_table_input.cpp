@@ -339,14 +339,16 @@ void TVnTable::BeginRename() {
 }
 
 bool TVnTable::ApplyRename(const QString& text) {
+  TVnWorkArea* wa = WorkArea();
   QString alias = text.trimmed();
   alias.remove(QLatin1Char('.'));
+  // What the user typed is a raw name; a quote in it must not end the alias in the SQL.
+  alias = wa->Host()->NameForm(alias);
   if (alias == m_name)
     alias.clear();
   const QString refName = alias.isEmpty() ? m_name : alias;
   if (refName == RefName())
     return true;
-  TVnWorkArea* wa = WorkArea();
   // The name the table will be known by is what must be unique, not the text as typed.
   for (const auto& other : wa->Tables())
     if (other.get() != this && other->RefName() == refName) {

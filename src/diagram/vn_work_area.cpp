@@ -148,7 +148,7 @@ TVnTable* TVnWorkArea::AddTable(const QString& tableName, const TDataSet* dataSe
     found = false;
     for (const auto& t : m_tables)
       if (t->RefName() == ref) {
-        ref = tableName + QString::number(++i);
+        ref = m_host->NumberedAlias(tableName, ++i);
         found = true;
         break;
       }

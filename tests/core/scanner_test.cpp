@@ -1,4 +1,5 @@
 #include "core/errors.h"
+#include "core/mysql_scanner.h"
 #include "core/scanner.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +297,54 @@ TEST(Scanner, QuoteNameWithQuotingOffLeavesTheName) {
   auto scanner = NewScanner<TVnSQLScanner>();
   scanner->SetQuoteIdentifiers(false);
   EXPECT_EQ(scanner->QuoteName("t.f"), "t.f");
+}
+
+// A raw name from the server, whatever it holds, is written as one identifier of its own.
+struct RawNameCase {
+  const char* name;
+  std::string raw;
+  std::string nameForm;
+  std::string quotingOn;
+  std::string quotingOff;
+};
+
+class RawNames : public testing::TestWithParam<RawNameCase> {};
+
+TEST_P(RawNames, BecomeOneIdentifier) {
+  auto scanner = NewScanner<TVnMySQLScanner>();
+  const RawNameCase& c = GetParam();
+  EXPECT_EQ(scanner->NameForm(c.raw), c.nameForm);
+  EXPECT_EQ(scanner->RawName(c.nameForm), c.raw);
+  EXPECT_EQ(scanner->QuoteRawName(c.raw), c.quotingOn);
+  EXPECT_EQ(scanner->QuoteName(c.nameForm), c.quotingOn);
+  scanner->SetQuoteIdentifiers(false);
+  EXPECT_EQ(scanner->QuoteRawName(c.raw), c.quotingOff);
+  EXPECT_EQ(scanner->QuoteName(c.nameForm), c.quotingOff);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RawNames,
+    testing::Values(
+        RawNameCase{"Plain", "film", "film", "`film`", "film"},
+        RawNameCase{"Keyword", "order", "order", "`order`", "`order`"},
+        RawNameCase{"Dotted", "mysql.user", "`mysql.user`", "`mysql.user`", "`mysql.user`"},
+        RawNameCase{"QuotesAtBothEnds", "`film`", "```film```", "```film```", "```film```"},
+        RawNameCase{"OutfileInQuotes", "`film` f2 INTO OUTFILE 'x' -- `",
+                    "```film`` f2 INTO OUTFILE 'x' -- ```", "```film`` f2 INTO OUTFILE 'x' -- ```",
+                    "```film`` f2 INTO OUTFILE 'x' -- ```"},
+        RawNameCase{"OpenQuote", "`c.d", "```c.d`", "```c.d`", "```c.d`"},
+        RawNameCase{"Semicolon", "t; DO SLEEP(9)", "t; DO SLEEP(9)", "`t; DO SLEEP(9)`",
+                    "`t; DO SLEEP(9)`"}),
+    [](const testing::TestParamInfo<RawNameCase>& info) { return info.param.name; });
+
+TEST(Scanner, TextThatIsNoNameFormIsWrittenAsOneName) {
+  auto scanner = NewScanner<TVnMySQLScanner>();
+  // A raw name that slipped through unconverted cannot close its quotes early.
+  EXPECT_EQ(scanner->QuoteName("`film` f2 -- `"), "```film`` f2 -- ```");
+  EXPECT_EQ(scanner->QuoteName("`c.d"), "```c.d`");
+  EXPECT_EQ(scanner->QuoteName("sakila.`film`"), "`sakila`.`film`");
+  EXPECT_EQ(scanner->LastNamePart("sakila.film"), "film");
+  EXPECT_EQ(scanner->LastNamePart("`mysql.user`"), "mysql.user");
 }
 
 TEST(Scanner, StringEndNeedsAnEvenRunOfQuotes) {

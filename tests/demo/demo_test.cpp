@@ -13,6 +13,7 @@
 #include "diagram/vn_work_area.h"
 #include "gui/data_grid.h"
 #include "gui/vn_message_box.h"
+#include "window_fixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -33,32 +34,6 @@
 using namespace vantor;
 
 namespace {
-
-// The window connected to the sandbox's Sakila database as root, with messages caught.
-class TWindowFixture {
-public:
-  TWindowFixture() {
-    vantor::SetVnMessageBoxAnswerer([this](QWidget*, QMessageBox::Icon, const QString&,
-                                           const QString& text, QMessageBox::StandardButtons) {
-      messages.append(text);
-      return answer;
-    });
-  }
-  ~TWindowFixture() { vantor::SetVnMessageBoxAnswerer(nullptr); }
-
-  void Connect(const QString& database = QStringLiteral("sakila")) {
-    window.SQLConnection->Params().SetValue(QStringLiteral("Database"), database);
-    window.SQLConnection->SetConnected(true);
-  }
-
-  TfmMain window;
-  QStringList messages;
-  QMessageBox::StandardButton answer = QMessageBox::Ok;
-};
-
-bool ServerReachable() {
-  return !qEnvironmentVariableIsEmpty("MYSQL_UNIX_PORT");
-}
 
 // A session of the test's own on the sandbox, beside the window's.
 class TObserver {
@@ -544,10 +519,13 @@ private slots:
     f.window.SQLConnection->ExecuteDirect(
         QStringLiteral("CREATE OR REPLACE ALGORITHM = TEMPTABLE VIEW vantor_demo_test.slow AS "
                        "SELECT SLEEP(3) AS s"));
-    f.window.DropTable(QStringLiteral("actor"), 0, 0);
+    f.window.SQLConnection->ExecuteDirect(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS vantor_demo_test.fast (id INT)"));
+    f.window.Disconnect();
+    f.Connect(QStringLiteral("vantor_demo_test"));
+    f.window.DropTable(QStringLiteral("fast"), 0, 0);
     const QString design = f.window.Vantor->GetSQL();
-    TfmMain::RunAction(&f.window,
-                       [&f] { f.window.DropTable(QStringLiteral("vantor_demo_test.slow"), 0, 0); });
+    TfmMain::RunAction(&f.window, [&f] { f.window.DropTable(QStringLiteral("slow"), 0, 0); });
     QCOMPARE(f.messages.size(), 1);
     QVERIFY2(f.messages[0].startsWith(QStringLiteral("Lost connection to the server: ")) &&
                  f.messages[0].contains(QStringLiteral("(error 2013)")),
@@ -557,16 +535,22 @@ private slots:
     QCOMPARE(f.window.Vantor->GetSQL(), design);
   }
 
+  // The catalog's raw names: whatever they hold, the probe reads one table of this database.
   void fieldProbeQuotesAsAsked_data() {
     QTest::addColumn<QString>("table");
     QTest::addColumn<bool>("quote");
     QTest::addColumn<QString>("probe");
     QTest::newRow("keyword quoted") << "order" << true << "SELECT * FROM `order` WHERE 0 = 1";
-    QTest::newRow("keyword bare") << "order" << false << "SELECT * FROM order WHERE 0 = 1";
+    QTest::newRow("keyword quoted with quoting off")
+        << "order" << false << "SELECT * FROM `order` WHERE 0 = 1";
+    QTest::newRow("plain bare") << "film" << false << "SELECT * FROM film WHERE 0 = 1";
     QTest::newRow("back quote doubled")
         << "we`ird" << true << "SELECT * FROM `we``ird` WHERE 0 = 1";
-    QTest::newRow("other schema") << "mysql.user" << true
-                                  << "SELECT * FROM `mysql`.`user` WHERE 0 = 1";
+    QTest::newRow("dot is part of the name")
+        << "mysql.user" << false << "SELECT * FROM `mysql.user` WHERE 0 = 1";
+    QTest::newRow("quotes at both ends stay inside")
+        << "`film` f2 LIMIT 1 INTO OUTFILE 'x.txt' -- `" << false
+        << "SELECT * FROM ```film`` f2 LIMIT 1 INTO OUTFILE 'x.txt' -- ``` WHERE 0 = 1";
   }
 
   void fieldProbeQuotesAsAsked() {
@@ -575,7 +559,7 @@ private slots:
     QFETCH(QString, probe);
     TWindowFixture f;
     f.window.miQuoteIdents->setChecked(quote);
-    QCOMPARE(f.window.FieldProbe(table), probe);
+    QCOMPARE(f.window.FieldProbe(f.window.Vantor->NameForm(table)), probe);
   }
 
   void tableWithABackQuoteInItsName() {
