@@ -1,5 +1,6 @@
 // The criteria editor's in-place operand editor and its field picker.
 
+#include "core/select_parser.h"
 #include "editors/vn_where_panel.h"
 #include "gui/vn_message_box.h"
 
@@ -56,13 +57,22 @@ void TVnCriterionPanel::OpenEditor(TVnControl* control, int y) {
     const std::vector<QPixmap>& images = m_host->Images();
     const QFontMetrics metrics(m_fieldTree->font());
     int width = kPickerMinWidth;
+    // Shown as the server names them; the name form goes into the reference.
+    const auto item = [this](QTreeWidgetItem* node, const QString& nameForm) {
+      const QString raw =
+          Parser() ? QString::fromStdString(Parser()->Scanner().RawName(nameForm.toStdString()))
+                   : nameForm;
+      node->setText(0, raw);
+      node->setData(0, Qt::UserRole, nameForm);
+      return node;
+    };
     for (const auto& [table, fields] : m_host->DiagramFields()) {
-      auto* node = new QTreeWidgetItem(m_fieldTree, {table});
+      QTreeWidgetItem* node = item(new QTreeWidgetItem(m_fieldTree), table);
       if (!images.empty())
         node->setIcon(0, images[0]);
       for (const QString& field : fields) {
-        width = std::max(width, metrics.horizontalAdvance(field) + kPickerNameRoom);
-        auto* leaf = new QTreeWidgetItem(node, {field});
+        QTreeWidgetItem* leaf = item(new QTreeWidgetItem(node), field);
+        width = std::max(width, metrics.horizontalAdvance(leaf->text(0)) + kPickerNameRoom);
         if (images.size() > 1)
           leaf->setIcon(0, images[1]);
       }
@@ -192,7 +202,8 @@ void TVnCriterionPanel::InsertField() {
     const QString before = text.left(cursor.selectionStart());
     // All of what follows the selection stays, however long.
     const QString after = text.mid(cursor.selectionEnd());
-    const QString reference = FieldReference(item->parent()->text(0), item->text(0));
+    const QString reference = FieldReference(item->parent()->data(0, Qt::UserRole).toString(),
+                                             item->data(0, Qt::UserRole).toString());
     m_editor->setPlainText(before + reference + after);
     cursor = m_editor->textCursor();
     cursor.setPosition(static_cast<int>(before.size() + reference.size()));

@@ -36,10 +36,11 @@ public:
   virtual TVnStyle* Style() const = 0;
   virtual TVnOptions Options() const = 0;
   virtual TVnCriteriaWriter* CriteriaWriter() = 0;
-  // The diagram's tables, each by its reference name with its field names, raw, in order.
+  // The diagram's tables, each by its reference name with its field names, in order; all in
+  // the model's name form.
   virtual std::vector<std::pair<QString, QStringList>> DiagramFields() const = 0;
-  // The diagram field a drag carries (raw table reference and field name); false when the
-  // drag carries none.
+  // The diagram field a drag carries (table reference and field name, in name form); false
+  // when the drag carries none.
   virtual bool DraggedField(const QMimeData* data, QString& table, QString& field) const = 0;
   // Where the field picker lives, so that it can reach beyond the tab page.
   virtual QWidget* PickerParent() = 0;
@@ -133,7 +134,8 @@ public:
   void ShowFieldTree();
   void InsertField();
   void CancelFieldTree();
-  // The reference a picked or dropped field is written as.
+  // The reference a picked or dropped field is written as: each name form through the one
+  // quoting rule, so that no name reads as more than one.
   QString FieldReference(const QString& table, const QString& field) const;
   // A diagram field dropped on a part (field or operand).
   void DropField(TVnControl* control, const QString& table, const QString& field);

@@ -390,8 +390,8 @@ QString TVnCriterionPanel::FieldReference(const QString& table, const QString& f
   if (!Parser())
     return table + QLatin1Char('.') + field;
   const TVnSQLScanner& scanner = Parser()->Scanner();
-  const auto quoted = [&](const QString& raw) {
-    return QString::fromStdString(scanner.QuoteName(scanner.NameForm(raw.toStdString())));
+  const auto quoted = [&](const QString& nameForm) {
+    return QString::fromStdString(scanner.QuoteName(nameForm.toStdString()));
   };
   return quoted(table) + QLatin1Char('.') + quoted(field);
 }

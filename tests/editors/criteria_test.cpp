@@ -401,6 +401,7 @@ private slots:
     QCOMPARE(message([&] { p->SetOperatorClick(0); }), VnText(sNoActiveButton));
     p->SetHotControl(&p->RootRow()->Control(ciAggregate));
     QCOMPARE(message([&] { p->MakeComposeCondition(); }), VnText(sAlreadyComposed));
+    QCOMPARE(message([&] { TVnWherePanel orphan(nullptr); }), VnText(sInvalidCriterionPanelParent));
   }
 
   void theConditionMenuFollowsTheRow() {
