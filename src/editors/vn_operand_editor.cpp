@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSizeGrip>
 #include <QTextBlock>
 #include <QToolTip>
 
@@ -41,7 +42,10 @@ TMemoEx::TMemoEx(QWidget* parent) : QPlainTextEdit(parent) {
   document()->setDocumentMargin(1);
 }
 
-TTreeViewEx::TTreeViewEx(QWidget* parent) : QTreeWidget(parent) {
+TTreeViewEx::TTreeViewEx(QWidget* parent) : QTreeWidget(parent), m_grip(nullptr) {
+  // A sub-window is what a size grip resizes when it is not a window of its own.
+  setWindowFlag(Qt::SubWindow);
+  m_grip = new QSizeGrip(this);
   setHeaderHidden(true);
   setFrameShape(QFrame::Panel);
   setFrameShadow(QFrame::Raised);
@@ -49,6 +53,13 @@ TTreeViewEx::TTreeViewEx(QWidget* parent) : QTreeWidget(parent) {
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSortingEnabled(true);
   sortByColumn(0, Qt::AscendingOrder);
+}
+
+void TTreeViewEx::resizeEvent(QResizeEvent* event) {
+  QTreeWidget::resizeEvent(event);
+  const QSize grip = m_grip->sizeHint();
+  m_grip->setGeometry(width() - grip.width(), height() - grip.height(), grip.width(),
+                      grip.height());
 }
 
 void TVnCriterionPanel::OpenEditor(TVnControl* control, int y) {

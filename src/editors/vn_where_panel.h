@@ -58,11 +58,17 @@ public:
   explicit TMemoEx(QWidget* parent);
 };
 
-// The field picker: a tree the user can resize.
+// The field picker: a tree the user can resize by its corner.
 class TTreeViewEx : public QTreeWidget {
   Q_OBJECT
 public:
   explicit TTreeViewEx(QWidget* parent);
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  QWidget* m_grip;
 };
 
 class TVnCriterionPanel : public QAbstractScrollArea, private TVnTextMeasure {
