@@ -225,6 +225,11 @@ void TVnCriterionPanel::EndOperatorsUpdate() {
   if (!m_root)
     return;
   m_root->RebindOperators();
+  // A row that lost its operator may have lost operand parts with it.
+  m_focused = &m_root->Control(ciAggregate);
+  m_hot = nullptr;
+  m_dropTarget = nullptr;
+  m_pressed = nullptr;
   UpdateView();
 }
 
@@ -477,8 +482,8 @@ void TVnCriterionPanel::PaintFocusFrame(QPainter& painter, const QRect& r, const
 // ---------------------------------------------------------------------------------------------
 // The mouse.
 
-void TVnCriterionPanel::RepaintBubble(const TVnControl& bubble, int style) {
-  Q_UNUSED(style);
+void TVnCriterionPanel::RepaintBubble(const TVnControl& bubble) {
+  // The bubble's look (hover, pressed, plain) follows from the hot and pressed parts.
   viewport()->update(ControlRect(bubble));
 }
 
@@ -490,7 +495,7 @@ void TVnCriterionPanel::mouseMoveEvent(QMouseEvent* event) {
                     (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) != 0;
   if (c != m_hot) {
     if (m_hot && m_hot->Index == ciBubble)
-      RepaintBubble(*m_hot, ButtonStyle());
+      RepaintBubble(*m_hot);
     if (m_pressed && c != m_pressed) {
       m_pressed = nullptr;
       viewport()->update();
@@ -500,10 +505,10 @@ void TVnCriterionPanel::mouseMoveEvent(QMouseEvent* event) {
     SetHotControl(c);
     viewport()->setCursor(c ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (c && c->Index == ciBubble)
-      RepaintBubble(*c, vns3DLook);
+      RepaintBubble(*c);
   } else if (c && held && c->Index == ciBubble && (event->buttons() & Qt::LeftButton)) {
     m_pressed = c;
-    RepaintBubble(*c, vnsRaise);
+    RepaintBubble(*c);
   }
 }
 
@@ -520,7 +525,7 @@ void TVnCriterionPanel::mousePressEvent(QMouseEvent* event) {
     return;
   if (m_hot->Index == ciBubble) {
     m_pressed = m_hot;
-    RepaintBubble(*m_hot, vnsRaise);
+    RepaintBubble(*m_hot);
   } else if (m_hot != m_focused) {
     m_focused = m_hot;
     viewport()->update();
@@ -532,7 +537,7 @@ void TVnCriterionPanel::mouseReleaseEvent(QMouseEvent* event) {
     return;
   TVnControl* c = ControlAtPoint(event->position().toPoint());
   if (m_pressed) {
-    RepaintBubble(*m_pressed, ButtonStyle());
+    RepaintBubble(*m_pressed);
     m_pressed = nullptr;
   }
   if (c != m_hot) {

@@ -191,7 +191,7 @@ private:
   void PaintBubble(QPainter& painter, const TVnControl& bubble, int y, int style) const;
   void PaintFocusFrame(QPainter& painter, const QRect& r, const TVnControl& part,
                        bool highlighted) const;
-  void RepaintBubble(const TVnControl& bubble, int style);
+  void RepaintBubble(const TVnControl& bubble);
   void PopupAt(QMenu* menu, const TVnControl& control, int y);
   // Drops every reference into rows that are going away.
   void ForgetRows(const TVnCriterionRow* row);

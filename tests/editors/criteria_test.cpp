@@ -280,6 +280,14 @@ private slots:
     QCOMPARE(colors(vns3DLook), std::make_pair(QColor(Qt::white), QColor(Qt::black)));
     QCOMPARE(colors(vnsRaise), std::make_pair(QColor(Qt::black), QColor(Qt::white)));
     QCOMPARE(colors(vnsFlat), std::make_pair(QColor(128, 128, 128), QColor(128, 128, 128)));
+    // A flat bubble looks raised under the mouse and sunk while pressed.
+    const QPoint bubble(x0 + 5, mid);
+    Send(p, QEvent::MouseMove, bubble, Qt::NoButton);
+    QCOMPARE(colors(vnsFlat), std::make_pair(QColor(Qt::white), QColor(Qt::black)));
+    Send(p, QEvent::MouseButtonPress, bubble, Qt::LeftButton);
+    QCOMPARE(colors(vnsFlat), std::make_pair(QColor(Qt::black), QColor(Qt::white)));
+    Release(p, bubble);
+    p->ConditionMenu()->hide();
     // Clicking a part of the row makes it the active row: its band, outlined in black.
     Click(p, CenterOf(p, row.Control(ciField)));
     QCOMPARE(p->FocusedControl(), &row.Control(ciField));
