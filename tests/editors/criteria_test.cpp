@@ -602,11 +602,14 @@ private slots:
                               Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(p->viewport(), &onOperator);
     QVERIFY(!onOperator.isAccepted());
+    QCoreApplication::sendEvent(p->viewport(), &enter);
     QCoreApplication::sendEvent(p->viewport(), &over);
+    QCOMPARE(p->DropTarget(), &row.Control(ciFirstValue + 1));
     p->SetHotControl(&row.Control(ciBubble));
     p->DeleteCondition();
     QCOMPARE(p->DropTarget(), nullptr);
     QCoreApplication::sendEvent(p->viewport(), &over); // no freed part is touched
+    p->viewport()->repaint();
   }
 
   void keysMoveTheFocusOverPartsThatCannotHoldIt() {
