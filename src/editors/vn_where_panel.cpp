@@ -324,6 +324,10 @@ void TVnCriterionPanel::resizeEvent(QResizeEvent* event) {
   UpdateView();
 }
 
+bool TVnCriterionPanel::InStatement(const TVnCriterionRow& row) {
+  return !row.Criterion() || row.Criterion()->Complete();
+}
+
 void TVnCriterionPanel::SetHotControl(TVnControl* control) {
   m_hot = control;
   m_hotTop = control ? RowTop(control->Row) : 0;
@@ -395,12 +399,14 @@ void TVnCriterionPanel::PaintRow(QPainter& painter, const TVnCriterionRow& row, 
     if (&c == m_focused || &c == m_dropTarget)
       PaintFocusFrame(painter, r, c, true);
   };
+  // What the SQL leaves out for now (no left side, an operand missing) is drawn grey.
+  const QColor text = InStatement(row) ? ItemTextColor() : kMidGrey;
   if (row.IsGroup()) {
     const TVnControl& kind = row.Control(ciAggregate);
     const QRect r = rectOf(kind);
     frame(kind, r);
     painter.setFont(m_boldFont);
-    painter.setPen(ItemTextColor());
+    painter.setPen(text);
     const QRect line(r.left(), y, width - r.left(), height);
     if (!row.Expanded()) {
       painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
@@ -426,7 +432,7 @@ void TVnCriterionPanel::PaintRow(QPainter& painter, const TVnCriterionRow& row, 
     const QRect r = rectOf(c);
     frame(c, r);
     painter.setFont(m_boldFont);
-    painter.setPen(ItemTextColor());
+    painter.setPen(text);
     painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, c.Caption);
     if (i >= ciFirstValue && i + 1 < row.ControlCount() && !relate.isEmpty()) {
       painter.setFont(m_font);

@@ -112,6 +112,9 @@ public:
   TVnCriterionRow* FindRowAt(int y, int* top = nullptr) const;
   static TVnControl* ControlAt(const TVnCriterionRow& row, int x);
   QSize ContentSize() const;
+  // Whether the row's condition is written into the SQL: one short of its left side or of an
+  // operand is left out until it is filled in, and drawn grey meanwhile.
+  static bool InStatement(const TVnCriterionRow& row);
   // A part's rectangle in viewport coordinates.
   QRect ControlRect(const TVnControl& control) const;
   // The part at a viewport point.

@@ -340,8 +340,11 @@ private slots:
     QCOMPARE(p->RootRow()->Rows().Count(), 2);
     QCOMPARE(Sql(), QString("SELECT a.x FROM a WHERE (a.x = 1)"));
     TVnCriterionRow& second = p->RootRow()->Rows()[1];
+    QVERIFY(!TVnCriterionPanel::InStatement(second));
     Type(p, second.Control(ciField), "a.id");
+    QVERIFY(!TVnCriterionPanel::InStatement(second));
     Type(p, second.Control(ciFirstValue), "2");
+    QVERIFY(TVnCriterionPanel::InStatement(second));
     QCOMPARE(Sql(), QString("SELECT a.x FROM a WHERE (a.x = 1) AND (a.id = 2)"));
     // Make compose: a group of kind All around a copy.
     p->SetHotControl(&first.Control(ciBubble));
