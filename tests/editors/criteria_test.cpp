@@ -651,6 +651,29 @@ private slots:
     QVERIFY(m_boxes->Texts.isEmpty());
   }
 
+  void theFocusScrollsIntoViewAndLeavesWithItsRow() {
+    QString where = "(a.x = 0)";
+    for (int i = 1; i < 30; ++i)
+      where += QString(" OR (a.x = %1)").arg(i);
+    m_designer->SetSQL("SELECT a.x FROM a WHERE ((a.id = 1) OR " + where + ")");
+    ShowTab(0);
+    TVnCriterionPanel* p = Where();
+    p->setFocus();
+    TVnCriterionRow& group = p->RootRow()->Rows()[0];
+    for (int i = 0; i < 32; ++i) // the group, then its 31 conditions
+      QTest::keyClick(p, Qt::Key_Down);
+    TVnControl* focused = p->FocusedControl();
+    QCOMPARE(focused->Row, &group.Rows().Last());
+    const QRect shown = p->ControlRect(*focused);
+    QVERIFY(p->verticalScrollBar()->value() > 0);
+    QVERIFY(shown.top() >= 0 && shown.bottom() < p->viewport()->height());
+    // Deleting the group takes the focus back to the root's kind.
+    p->SetHotControl(&group.Control(ciBubble));
+    p->DeleteCondition();
+    QCOMPARE(p->FocusedControl(), &p->RootRow()->Control(ciAggregate));
+    QCOMPARE(Sql(), QString("SELECT a.x FROM a"));
+  }
+
   void theKeyboardAloneBuildsAConditionTree() {
     m_designer->SetSQL("SELECT a.x FROM a, b");
     ShowTab(0);
