@@ -6,17 +6,23 @@
 // With --links, the link to actor becomes LEFT OUTER, gets a break point and is selected; a
 // second picture, named after the first with "-dialog", shows its properties dialog.
 // With --tabs, COUNT(a.actor_id) AS films joins the select list, the statement is sorted by
-// films and title, and two pictures show the Selection and the Sorting tab.
+// films and title, gets nested WHERE and HAVING conditions, and four pictures show the
+// Criterions, Selection, Grouping criterions and Sorting tabs.
+// With --criteria, three pictures of the Criterions tab: its operator menu open, an operand
+// editor open over a typed text, and the field picker open below that editor.
 
 #include "dataaccess/memory_dataset.h"
 #include "designer/vantor.h"
 #include "diagram/vn_link_prop.h"
 #include "diagram/vn_links.h"
 #include "diagram/vn_table.h"
+#include "editors/vn_where_panel.h"
 #include "mouse_events.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 
 #include <cstdio>
@@ -24,6 +30,33 @@
 #include <memory>
 
 using namespace vantor;
+
+namespace {
+// The designer as shown, with an open popup menu painted where it stands on the screen.
+QPixmap GrabWithMenu(QWidget& designer, QMenu* menu) {
+  QPixmap picture = designer.grab();
+  if (menu && menu->isVisible()) {
+    QPainter painter(&picture);
+    painter.drawPixmap(menu->pos() - designer.mapToGlobal(QPoint(0, 0)), menu->grab());
+  }
+  return picture;
+}
+
+QString Named(const QString& out, const char* suffix) {
+  return QString(out).replace(QStringLiteral(".png"), QString::fromLatin1(suffix));
+}
+
+const char* kCriteriaStatement =
+    "SELECT f.title, f.rating, COUNT(a.actor_id) AS films "
+    "FROM film f INNER JOIN film_actor fa ON (f.film_id = fa.film_id) "
+    "INNER JOIN actor a ON (fa.actor_id = a.actor_id) "
+    "WHERE ((f.rating = 'PG') OR (f.rating = 'G') OR ((f.length BETWEEN 60 AND 90) AND "
+    "(f.rental_rate < 2.99))) AND (a.last_name IS NOT NULL) AND "
+    "(f.special_features IN ('Trailers', 'Deleted Scenes')) "
+    "GROUP BY f.title, f.rating "
+    "HAVING (COUNT(a.actor_id) > 2) AND ((MAX(f.length) < 150) OR (SUM(f.rental_rate) >= 10)) "
+    "ORDER BY films DESC, f.title";
+} // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -109,20 +142,47 @@ int main(int argc, char** argv) {
     std::printf("%s\n", qPrintable(dialogOut));
   }
   if (argc > 2 && QByteArray(argv[2]) == "--tabs") {
-    designer.SetSQL("SELECT f.title, f.rating, COUNT(a.actor_id) AS films "
-                    "FROM film f INNER JOIN film_actor fa ON (f.film_id = fa.film_id) "
-                    "INNER JOIN actor a ON (fa.actor_id = a.actor_id) "
-                    "GROUP BY f.title, f.rating ORDER BY films DESC, f.title");
+    designer.SetSQL(kCriteriaStatement);
     designer.SetTabHeight(240);
-    for (int page : {1, 3}) {
+    const char* suffixes[] = {"-where.png", "-selection.png", "-having.png", "-sorting.png"};
+    for (int page : {0, 1, 2, 3}) {
       designer.PageControl()->setCurrentIndex(page);
       QApplication::processEvents();
-      const QString name =
-          QString(out).replace(QStringLiteral(".png"), page == 1 ? QStringLiteral("-selection.png")
-                                                                 : QStringLiteral("-sorting.png"));
+      const QString name = Named(out, suffixes[page]);
       designer.grab().save(name);
       std::printf("%s\n", qPrintable(name));
     }
+  }
+  if (argc > 2 && QByteArray(argv[2]) == "--criteria") {
+    designer.SetSQL(kCriteriaStatement);
+    designer.SetTabHeight(260);
+    designer.PageControl()->setCurrentIndex(0);
+    QApplication::processEvents();
+    TVnWherePanel* panel = designer.WherePanel();
+    TVnCriterionRow& between = panel->RootRow()->Rows()[0].Rows()[2].Rows()[0];
+    const auto rowY = [&](const TVnCriterionRow& row) { return panel->RowTop(&row); };
+    TVnControl& op = between.Control(ciOperator);
+    panel->SetHotControl(&op);
+    panel->ActivateControl(&op, rowY(between));
+    QApplication::processEvents();
+    GrabWithMenu(designer, panel->OperatorMenu()).save(Named(out, "-operator-menu.png"));
+    panel->OperatorMenu()->hide();
+    TVnCriterionRow& rating = panel->RootRow()->Rows()[0].Rows()[1];
+    TVnControl& value = rating.Control(ciFirstValue);
+    panel->SetHotControl(&value);
+    panel->ActivateControl(&value, rowY(rating));
+    panel->OperandEditor()->setPlainText(QStringLiteral("'G' OR f.rating = 'NC-17'"));
+    QApplication::processEvents();
+    designer.grab().save(Named(out, "-operand-editor.png"));
+    panel->OperandEditor()->setPlainText(QStringLiteral("UPPER()"));
+    QTextCursor caret = panel->OperandEditor()->textCursor();
+    caret.setPosition(6);
+    panel->OperandEditor()->setTextCursor(caret);
+    panel->ShowFieldTree();
+    QApplication::processEvents();
+    designer.grab().save(Named(out, "-field-picker.png"));
+    for (const char* suffix : {"-operator-menu.png", "-operand-editor.png", "-field-picker.png"})
+      std::printf("%s\n", qPrintable(Named(out, suffix)));
   }
   designer.grab().save(out);
   std::printf("%s\n%s\n", qPrintable(out), qPrintable(designer.GetSQL()));

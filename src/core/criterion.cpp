@@ -5,6 +5,7 @@
 #include "order_group_lists.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace vantor {
 
@@ -118,6 +119,29 @@ std::string TVnCriterion::GetScript() const {
   return result;
 }
 
+bool TVnCriterion::Complete() const {
+  if (IsGroup()) {
+    for (int i = 0; i < m_subItems->Count(); ++i)
+      if (m_subItems->Items(i)->Complete())
+        return true;
+    return false;
+  }
+  const auto blank = [](const std::string& s) {
+    return s.find_first_not_of(" \t\r\n") == std::string::npos;
+  };
+  if (blank(m_left->GetScript()))
+    return false;
+  const auto* list = dynamic_cast<const TVnCriterions*>(Collection());
+  const TVnOperator* op =
+      list && list->Parser() ? list->Parser()->Operators().FindByCaption(m_operator) : nullptr;
+  if (!op)
+    return true;
+  for (int i = 0; i < op->Count(); ++i)
+    if (i >= ArgCount() || blank(m_args->Items(i)->GetScript()))
+      return false;
+  return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // TVnCriterions
 
@@ -132,15 +156,19 @@ void TVnCriterions::Assign(const TVnCollection& source) {
 }
 
 std::string TVnCriterions::GetScript() const {
-  if (Empty())
+  std::vector<const TVnCriterion*> complete;
+  for (int i = 0; i < Count(); ++i)
+    if (Items(i)->Complete())
+      complete.push_back(Items(i));
+  if (complete.empty())
     return std::string();
   const bool any = (m_groupKind & 1) != 0;
   std::string text;
-  for (int i = 0; i < Count(); ++i) {
+  for (std::size_t i = 0; i < complete.size(); ++i) {
     if (i > 0)
       text += "\r\n  ";
-    text += "(" + Items(i)->GetScript() + ")";
-    if (i < Count() - 1)
+    text += "(" + complete[i]->GetScript() + ")";
+    if (i + 1 < complete.size())
       text += FormatKeyword(any ? " OR " : " AND ");
   }
   if ((m_groupKind & 2) != 0)

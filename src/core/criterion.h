@@ -44,6 +44,10 @@ public:
   TVnFunctionDef& Left() const { return *m_left; }
 
   virtual std::string GetScript() const;
+  // Whether the condition can be written: a left side and every operand its operator takes
+  // (a group: at least one such condition in it). The editors add conditions before the user
+  // fills them in; until then they stay out of the SQL.
+  bool Complete() const;
 
   void Assign(const TVnCollectionItem& source) override;
   void SetParser(TVnModelRoot* parser) override;

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QMetaProperty>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTabBar>
@@ -211,6 +212,7 @@ void TCustomVantor::Construct(TParserFactory factory) {
     m_wherePanel = new TVnWherePanel(m_pages[0]);
     m_wherePanel->SetParser(m_parser.get());
     m_wherePanel->SetIsHaving(false);
+    m_wherePanel->SetHost(this);
     m_wherePanel->Initialize();
     place(m_pages[0], m_wherePanel);
 
@@ -233,6 +235,7 @@ void TCustomVantor::Construct(TParserFactory factory) {
     m_havingPanel = new TVnHavingPanel(m_pages[2]);
     m_havingPanel->SetParser(m_parser.get());
     m_havingPanel->SetIsHaving(true);
+    m_havingPanel->SetHost(this);
     m_havingPanel->Initialize();
     place(m_pages[2], m_havingPanel);
 
@@ -266,6 +269,12 @@ TCustomVantor::~TCustomVantor() {
   delete m_workArea;
   m_workArea = nullptr;
   m_tableList.reset();
+  // The editors' rows point into the model, which goes before the widgets: an operand editor
+  // still open would otherwise commit into it when the window closes.
+  if (m_wherePanel) {
+    m_wherePanel->Clear();
+    m_havingPanel->Clear();
+  }
 }
 
 std::unique_ptr<TVnSelectParser> TCustomVantor::CreateParser() const {
@@ -346,8 +355,13 @@ bool TCustomVantor::IsKeywordsStored() const {
 }
 
 void TCustomVantor::SetOperators(TVnOperators* operators) {
-  if (operators && operators != &m_parser->Operators())
-    m_parser->Operators().Assign(*operators);
+  if (!operators || operators == &m_parser->Operators())
+    return;
+  // The rows point at operators of the list that is replaced: they let go first and bind the
+  // new ones by name after.
+  BeginOperatorsUpdate();
+  m_parser->Operators().Assign(*operators);
+  EndOperatorsUpdate();
 }
 
 void TCustomVantor::SetPalette(TVnPalette* palette) {
@@ -620,6 +634,37 @@ void TCustomVantor::GetOrderFieldList(QStringList* list) {
   }
 }
 
+TVnCriteriaWriter* TCustomVantor::CriteriaWriter() {
+  return m_writer.get();
+}
+
+std::vector<std::pair<QString, QStringList>> TCustomVantor::DiagramFields() const {
+  std::vector<std::pair<QString, QStringList>> tables;
+  if (!m_workArea)
+    return tables;
+  for (const auto& t : m_workArea->Tables()) {
+    if (t->Closing())
+      continue;
+    QStringList fields;
+    for (int i = 0; i < t->ItemCount(); ++i)
+      if (t->Items(i)->Kind() == ikField)
+        fields << t->Items(i)->Name();
+    tables.emplace_back(t->RefName(), fields);
+  }
+  return tables;
+}
+
+bool TCustomVantor::DraggedField(const QMimeData* data, QString& table, QString& field) const {
+  if (!m_workArea || !data || !data->hasFormat(TVnWorkArea::FieldMimeType()))
+    return false;
+  const auto* window = dynamic_cast<const TVnTable*>(m_workArea->ActiveObject);
+  if (!window || !window->FocusedItem || window->FocusedItem->Kind() != ikField)
+    return false;
+  table = window->RefName();
+  field = window->FocusedItem->Name();
+  return true;
+}
+
 bool TCustomVantor::DraggedField(QString& source, QString& name) const {
   const auto* table = dynamic_cast<const TVnTable*>(m_workArea->ActiveObject);
   if (!table || !table->FocusedItem || table->FocusedItem->Kind() != ikField)
@@ -694,12 +739,9 @@ void TCustomVantor::TableClosing(TVnTable* table) {
 }
 
 void TCustomVantor::AliasChanged(TVnTable* table, const QString& oldRefName) {
+  // The writer renames the qualifier in every clause of the model, conditions included; the
+  // condition rows are read from the model again (the active one now, the other when shown).
   m_writer->RenameTable(table->Name(), oldRefName, table->RefName());
-  const TVnSQLScanner& scanner = m_parser->Scanner();
-  const QString newQuoted = Qs(scanner.QuoteName(Std(table->RefName())));
-  const QString oldQuoted = Qs(scanner.QuoteName(Std(oldRefName)));
-  m_wherePanel->RenameTablePrefix(newQuoted, oldQuoted);
-  m_havingPanel->RenameTablePrefix(newQuoted, oldQuoted);
   m_selectPanel->Grid()->RenameTablePrefix(table->RefName(), oldRefName);
   RefreshActivePage();
 }

@@ -15,6 +15,7 @@
 #include "core/script_format.h"
 #include "core/select_parser.h"
 #include "diagram/vn_diagram_host.h"
+#include "editors/vn_where_panel.h"
 #include "gui/vn_palette.h"
 #include "gui/vn_types.h"
 
@@ -95,7 +96,10 @@ private:
   friend class TCustomVantor;
 };
 
-class TCustomVantor : public QWidget, public TVnDiagramHost, public TVnPaintedControl {
+class TCustomVantor : public QWidget,
+                      public TVnDiagramHost,
+                      public TVnPaintedControl,
+                      public TVnCriteriaHost {
   Q_OBJECT
   Q_PROPERTY(QString About READ About WRITE SetAbout STORED false)
   Q_PROPERTY(QStringList Aggregates READ Aggregates WRITE SetAggregates)
@@ -136,7 +140,7 @@ public:
   TVnHavingPanel* HavingPanel() const { return m_havingPanel; }
   TVnOrderPanel* OrderPanel() const { return m_orderPanel; }
   // Image 0: table ("TABLEBMP"), image 1: field ("FIELDBMP"); 16 x 16.
-  const std::vector<QPixmap>& Images() const { return m_images; }
+  const std::vector<QPixmap>& Images() const override { return m_images; }
   TVnSelectParser* Parser() const { return m_parser.get(); }
   // The one place where the views' changes are written into the model.
   TVnModelWriter* ModelWriter() const { return m_writer.get(); }
@@ -228,6 +232,12 @@ public:
   void DragOver(QObject* source, const QMimeData* data, QPoint pos, bool& accept) override;
   void DragDrop(QObject* source, const QMimeData* data, QPoint pos) override;
   void EndDrag(QObject* target, QPoint pos) override;
+
+  // The criteria editors' questions.
+  TVnCriteriaWriter* CriteriaWriter() override;
+  std::vector<std::pair<QString, QStringList>> DiagramFields() const override;
+  bool DraggedField(const QMimeData* data, QString& table, QString& field) const override;
+  QWidget* PickerParent() override { return this; }
 
 protected:
   using TParserFactory = std::unique_ptr<TVnSelectParser> (*)();

@@ -340,3 +340,189 @@ QString TVnModelWriter::RenameOutput(const QString& oldName, const QString& newN
 }
 
 } // namespace vantor
+
+// ---------------------------------------------------------------------------------------
+// WHERE and HAVING conditions.
+
+namespace vantor {
+namespace {
+
+// An empty operand: nothing of it goes into the SQL (the condition is left out until it is
+// complete).
+void EmptyOperand(TVnFunctionDef& item) {
+  item.Clear();
+  item.SetName(std::string());
+  item.SetKind(fkNone);
+}
+
+void PutOperand(TVnFunctionDef& target, const TVnFunctionDef* parsed, TVnSelectParser& root) {
+  if (!parsed) {
+    EmptyOperand(target);
+    return;
+  }
+  target.Assign(*parsed);
+  target.SetParser(&root); // Assign took the scratch root
+}
+
+// Wraps item in an aggregate, changes the aggregate, or unwraps item again.
+void ReshapeAggregate(TVnFunctionDef& item, const std::string& oldAggregate,
+                      const std::string& newAggregate) {
+  if (!newAggregate.empty() && oldAggregate.empty()) {
+    const auto copy = std::make_unique<TVnFunctionDef>();
+    copy->Assign(item);
+    item.Args().Clear();
+    TVnFunctionDef* arg = item.Args().Add();
+    arg->Assign(*copy);
+    arg->SetParser(item.Parser());
+    item.SetName(newAggregate);
+    item.SetKind(fkFunction);
+  } else if (newAggregate.empty() && !oldAggregate.empty()) {
+    if (item.ArgCount() == 1) {
+      const auto copy = std::make_unique<TVnFunctionDef>();
+      copy->Assign(*item.Args().Items(0));
+      item.Args().Clear();
+      item.Assign(*copy);
+    } else {
+      item.SetName(std::string());
+      item.SetKind(fkNone);
+    }
+  } else if (!newAggregate.empty()) {
+    item.SetName(newAggregate);
+    item.SetKind(fkFunction);
+  }
+}
+
+} // namespace
+
+const TVnCriterion* TVnModelWriter::ParseCondition(const QString& text, const QString& caption,
+                                                   bool left, QString& error) {
+  if (!m_operandRoot)
+    m_operandRoot = m_newRoot();
+  TVnSelectParser* scratch = m_operandRoot.get();
+  scratch->Scanner().SetQuoteIdentifiers(m_root.Scanner().QuoteIdentifiers());
+  scratch->SetScriptFormat(m_root.ScriptFormat());
+  const TVnOperator* op = m_root.Operators().FindByCaption(Std(caption));
+  const bool list = IsListOperator(op);
+  const QString condition =
+      left   ? text + QStringLiteral(" IS NULL")
+      : list ? QStringLiteral("x ") + caption + QStringLiteral(" (") + text + QLatin1Char(')')
+             : QStringLiteral("x = ") + text;
+  try {
+    scratch->SetSQL("SELECT 1 FROM x WHERE " + Std(condition));
+  } catch (const EVnError& e) {
+    error = QString::fromUtf8(e.what());
+    return nullptr;
+  }
+  const TVnWhereItems& where = scratch->WhereItems();
+  const bool one = scratch->Valid() && where.Count() == 1 && !where.Items(0)->IsGroup();
+  const TVnCriterion* c = one ? where.Items(0) : nullptr;
+  const std::string expected = left ? "IS NULL" : list ? Std(caption) : "=";
+  const bool shaped = c && c->Operator() == expected &&
+                      (left   ? c->ArgCount() == 0
+                       : list ? c->ArgCount() > 0
+                              : c->ArgCount() == 1);
+  if (!shaped) {
+    error = VnText(sNotAnOperand).arg(text);
+    return nullptr;
+  }
+  return c;
+}
+
+bool TVnModelWriter::SetConditionLeft(TVnCriterion& c, const QString& text,
+                                      const QString& aggregate, QString& error) {
+  const TVnCriterion* parsed = nullptr;
+  if (!text.isEmpty() && !(parsed = ParseCondition(text, QString(), true, error)))
+    return false;
+  TVnFunctionDef* target = &c.Left();
+  if (!aggregate.isEmpty()) {
+    target->Args().Clear();
+    target = target->Args().Add();
+  }
+  PutOperand(*target, parsed ? &parsed->Left() : nullptr, m_root);
+  return true;
+}
+
+bool TVnModelWriter::SetConditionValue(TVnCriterion& c, int index, const QString& text,
+                                       const QString& valueAggregate, QString& error) {
+  const QString caption = QString::fromStdString(c.Operator());
+  const TVnCriterion* source = nullptr;
+  if (!text.isEmpty() && !(source = ParseCondition(text, caption, false, error)))
+    return false;
+  TVnFunctionDefs& args = c.Args();
+  if (IsListOperator(m_root.Operators().FindByCaption(c.Operator()))) {
+    // One argument per value, as the parser reads a list.
+    args.Clear();
+    for (int i = 0; source && i < source->ArgCount(); ++i)
+      PutOperand(*args.Add(), source->Args().Items(i), m_root);
+    if (!source)
+      args.Add();
+    return true;
+  }
+  while (args.Count() <= index)
+    args.Add();
+  TVnFunctionDef* target = args.Items(index);
+  if (index == 0 && !valueAggregate.isEmpty()) {
+    target->Args().Clear();
+    target = target->Args().Add();
+  }
+  PutOperand(*target, source ? source->Args().Items(0) : nullptr, m_root);
+  return true;
+}
+
+void TVnModelWriter::SetConditionAggregate(TVnCriterion& c, const QString& oldAggregate,
+                                           const QString& newAggregate) {
+  ReshapeAggregate(c.Left(), Std(oldAggregate), Std(newAggregate));
+}
+
+void TVnModelWriter::SetConditionValueAggregate(TVnCriterion& c, const QString& oldAggregate,
+                                                const QString& newAggregate) {
+  if (c.ArgCount() == 0)
+    c.Args().Add();
+  ReshapeAggregate(*c.Args().Items(0), Std(oldAggregate), Std(newAggregate));
+}
+
+void TVnModelWriter::SetConditionOperator(TVnCriterion& c, const QString& caption) {
+  const std::string text = Std(caption);
+  if (c.Operator() == text)
+    return;
+  const TVnOperators& ops = m_root.Operators();
+  const bool keepList =
+      IsListOperator(ops.FindByCaption(c.Operator())) && IsListOperator(ops.FindByCaption(text));
+  c.SetOperator(text);
+  const TVnOperator* op = ops.FindByCaption(text);
+  if (!op || keepList)
+    return;
+  // What the new operator does not take would otherwise come back when it is switched again.
+  while (c.ArgCount() > op->Count())
+    c.Args().Delete(c.ArgCount() - 1);
+}
+
+TVnCriterion& TVnModelWriter::AddCondition(TVnCriterions& list) {
+  return *list.Add();
+}
+
+TVnCriterion& TVnModelWriter::ComposeCondition(TVnCriterion& c) {
+  TVnCriterion& inner = *c.SubItems().Add();
+  inner.Left().Assign(c.Left());
+  inner.Left().SetParser(&m_root);
+  if (c.ArgCount() > 0)
+    inner.Args().Assign(c.Args());
+  inner.SetOperator(c.Operator());
+  // The group stands only for its sub-conditions: if they are all deleted, the condition
+  // it was must not come back into the SQL.
+  EmptyOperand(c.Left());
+  if (c.ArgCount() > 0)
+    c.Args().Clear();
+  return inner;
+}
+
+void TVnModelWriter::DeleteCondition(TVnCriterion& c) {
+  if (TVnCollection* list = c.Collection())
+    list->Delete(c.Index());
+}
+
+void TVnModelWriter::SetGroupKind(TVnCriterions& list, TVnGroupKind kind) {
+  list.SetGroupKind(kind);
+}
+
+} // namespace vantor

@@ -12,6 +12,7 @@
 //   writer.SetFieldChecked("f", "title", true);   // SELECT f.title FROM film f
 
 #include "core/join_def.h"
+#include "editors/vn_criterion_rows.h"
 
 #include <QString>
 
@@ -37,7 +38,7 @@ struct TVnJoinEntry {
   QString rightField;
 };
 
-class TVnModelWriter {
+class TVnModelWriter final : public TVnCriteriaWriter {
 public:
   // newRoot makes a root of the model's dialect, for reading typed expressions apart.
   TVnModelWriter(TVnSelectParser& root, std::function<std::unique_ptr<TVnSelectParser>()> newRoot)
@@ -96,15 +97,37 @@ public:
   // ORDER BY, as a whole: each entry with its direction (true: descending).
   void SetOrderBy(const std::vector<std::pair<QString, bool>>& entries);
 
+  // WHERE and HAVING conditions, as the criteria editors' rows change them.
+  bool SetConditionLeft(TVnCriterion& c, const QString& text, const QString& aggregate,
+                        QString& error) override;
+  bool SetConditionValue(TVnCriterion& c, int index, const QString& text,
+                         const QString& valueAggregate, QString& error) override;
+  void SetConditionAggregate(TVnCriterion& c, const QString& oldAggregate,
+                             const QString& newAggregate) override;
+  void SetConditionValueAggregate(TVnCriterion& c, const QString& oldAggregate,
+                                  const QString& newAggregate) override;
+  void SetConditionOperator(TVnCriterion& c, const QString& caption) override;
+  TVnCriterion& AddCondition(TVnCriterions& list) override;
+  TVnCriterion& ComposeCondition(TVnCriterion& c) override;
+  void DeleteCondition(TVnCriterion& c) override;
+  void SetGroupKind(TVnCriterions& list, TVnGroupKind kind) override;
+
 private:
   // Before the designer edits the select list: a statement read from text without GROUP BY
   // and without aggregates had no grouping of its own to keep, so the design now decides it.
   void LetTheDesignGroup();
   TVnTableDef* FromEntry(const QString& refName, const QString& name) const;
   TVnFieldDef* FindOutput(const QString& outputName) const;
+  // Reads text as the operands of the condition "x <caption> text" in a root of its own
+  // (the left side: "text IS NULL"); nullptr, with the reason in error, when it is not
+  // exactly that. The condition lives until the next call.
+  const TVnCriterion* ParseCondition(const QString& text, const QString& caption, bool left,
+                                     QString& error);
 
   TVnSelectParser& m_root;
   std::function<std::unique_ptr<TVnSelectParser>()> m_newRoot;
+  // Where typed operands are read; made once, as a root is costly to make.
+  std::unique_ptr<TVnSelectParser> m_operandRoot;
 };
 
 } // namespace vantor

@@ -364,6 +364,15 @@ int TVnTable::GetNeededWidth() const {
   return m_geo.CaptionHeight + 46 + WorkArea()->BoldMetrics().horizontalAdvance(text);
 }
 
+int TVnTable::ItemsNeededWidth() const {
+  const QFontMetrics& fm = WorkArea()->Metrics();
+  int text = 0;
+  for (const auto& item : m_items)
+    text = std::max(text, fm.horizontalAdvance(QLatin1Char(' ') + item->Name()));
+  const int scrollBar = ItemCount() > m_geo.VisibleItems ? m_geo.ScrollBarWidth : 0;
+  return 2 * (m_geo.BorderWidth + m_geo.Margin) + m_geo.ItemHeight + text + 6 + scrollBar;
+}
+
 TVnListItem* TVnTable::ItemAt(int clientY) const {
   const int i = m_geo.ItemIndexAt(clientY + WorkArea()->ScrollY());
   return i < 0 ? nullptr : Items(i);

@@ -170,6 +170,9 @@ public:
   QRect GetItemRect(const TVnListItem* item) const;
   QRect GetItemAnchorRect(const TVnListItem* item) const;
   int GetNeededWidth() const;
+  // The width that shows the longest field name whole (and the scroll bar, if the items need
+  // one).
+  int ItemsNeededWidth() const;
   // The item whose whole visible row lies under client y, or none.
   TVnListItem* ItemAt(int clientY) const;
 

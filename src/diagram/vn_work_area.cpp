@@ -165,8 +165,13 @@ TVnTable* TVnWorkArea::AddTable(const QString& tableName, const TDataSet* dataSe
   if (!m_host->AcceptTableChange(table.get(), vnaAdd))
     return nullptr;
   // 5.
-  if (table->Width() < table->GetNeededWidth())
-    table->SetWidth(table->GetNeededWidth());
+  // Wide enough for its caption, and for its field names up to a point: a long name is
+  // better clipped than a table that fills the diagram.
+  constexpr int kWidestForItems = 240;
+  const int width = std::max({table->Width(), table->GetNeededWidth(),
+                              std::min(table->ItemsNeededWidth(), kWidestForItems)});
+  if (table->Width() < width)
+    table->SetWidth(width);
   // 6. Placement: right of whatever it overlaps, and on the next row down where the row
   // would leave the document, so that every table can be reached.
   const QPoint place = PlaceFor(table->GetBounds().translated(50, 20));
@@ -182,6 +187,10 @@ TVnTable* TVnWorkArea::AddTable(const QString& tableName, const TDataSet* dataSe
   InvalidateDoc(result->GetBounds());
   return result;
 }
+
+namespace {
+constexpr int kTableGap = 40;
+} // namespace
 
 QPoint TVnWorkArea::PlaceFor(QRect rc) const {
   const int firstLeft = rc.left();
@@ -203,8 +212,9 @@ QPoint TVnWorkArea::PlaceFor(QRect rc) const {
     }
     for (const auto& t : m_tables) {
       const QRect b = t->GetBounds();
+      // Room between neighbours for the links that run from one to the other.
       if (rc.intersects(b)) {
-        rc.moveLeft(b.left() + b.width() + 10);
+        rc.moveLeft(b.left() + b.width() + kTableGap);
         moved = true;
         break;
       }

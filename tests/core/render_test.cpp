@@ -132,9 +132,9 @@ TEST_F(Render, ConditionOperands) {
   AddCondition(where, "x", "IS NULL", {});
   AddCondition(where, "x", "NOT BETWEEN", {{"1", fkInteger}, {"2", fkInteger}, {"3", fkInteger}});
   AddCondition(where, "x", "no such", {{"1", fkInteger}});
+  // A condition short of an operand is not written at all: it would not read back.
   EXPECT_EQ(where.GetScript(), "WHERE\r\n"
                                "  (x BETWEEN 1 AND 5) AND \r\n"
-                               "  (x BETWEEN 1 ) AND \r\n"
                                "  (x IN ('a')) AND \r\n"
                                "  (x NOT IN (1, 2, 3)) AND \r\n"
                                "  (x IS NULL) AND \r\n"

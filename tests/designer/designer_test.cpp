@@ -315,10 +315,12 @@ private slots:
     QCOMPARE(wa->ActiveObject, t2);
     QCOMPARE(t0->Left(), 50);
     QCOMPARE(t0->Top(), 20);
-    QCOMPARE(t1->Left(), t0->Left() + t0->Width() + 10);
+    // Side by side, with room for the links between them.
+    QCOMPARE(t1->Left(), t0->Left() + t0->Width() + 40);
     QCOMPARE(t1->Top(), 20);
-    QCOMPARE(t2->Left(), t1->Left() + t1->Width() + 10);
+    QCOMPARE(t2->Left(), t1->Left() + t1->Width() + 40);
     QVERIFY(t0->Width() >= t0->GetNeededWidth());
+    QVERIFY(t0->Width() >= t0->ItemsNeededWidth()); // short field names show whole
     QCOMPARE(d.Parser()->TableDefs().Count(), 3);
     QCOMPARE(wa->FindTable("t1"), t1);
     QCOMPARE(wa->FindTable("T1"), nullptr);
