@@ -974,8 +974,16 @@ bool TVnSelectParser::ReadEntryText(const ReadMark& mark, std::string& entry) {
   return true;
 }
 
+// Whether the current token starts a GROUP BY or ORDER BY entry: anything but the end and the
+// words of the clauses after it (BINARY a, DATE(d) and NULL start entries).
+bool TVnSelectParser::AtEntryStart() const {
+  return TokenKind() != tkEnd && (TokenKind() != tkKeyword || TokenIsQuoted() ||
+                                  (!EndsSelectList() && !TokenIs("WITH") && !TokenIs("ASC") &&
+                                   !TokenIs("DESC")));
+}
+
 void TVnSelectParser::ParseGroupBy() {
-  while (TokenKind() != tkEnd && TokenKind() != tkKeyword) {
+  while (AtEntryStart()) {
     std::string entry;
     bool expression = false;
     const ReadMark mark = MarkHere();
@@ -989,7 +997,7 @@ void TVnSelectParser::ParseGroupBy() {
       expression ? GroupByItems().AddExpression(entry) : GroupByItems().Add(entry);
     if (Token() == "," && !TokenIsQuoted()) {
       Next();
-      if (TokenKind() == tkEnd || TokenKind() == tkKeyword) {
+      if (!AtEntryStart()) {
         m_state = psError;
         return;
       }
@@ -1017,7 +1025,7 @@ void TVnSelectParser::ParseOrderBy() {
   // "a.b".c are both written "a.b"."c", and the second would be dropped only when the
   // rendered text is read back.
   TVnNameCounter written;
-  while (TokenKind() != tkEnd && TokenKind() != tkKeyword) {
+  while (AtEntryStart()) {
     std::string entry;
     bool expression = false;
     const ReadMark mark = MarkHere();
@@ -1038,7 +1046,7 @@ void TVnSelectParser::ParseOrderBy() {
       OrderByItems().AddItem(entry, descending, expression);
     if (Token() == "," && !TokenIsQuoted()) {
       Next();
-      if (TokenKind() == tkEnd || TokenKind() == tkKeyword) {
+      if (!AtEntryStart()) {
         m_state = psError;
         return;
       }

@@ -439,8 +439,8 @@ bool TVnSelectParser::AppendOperand(std::string& out, int& units) {
       AppendToken(out, false);
     return true;
   }
-  if (introducer && Token().front() == '_' && CharAfterToken(true) != '(' &&
-      CharAfterToken(false) != '.') {
+  if (introducer && Token().front() == '_' &&
+      std::isdigit(static_cast<unsigned char>(CharAfterToken(true))) != 0) {
     AppendToken(out, false);
     if (TokenKind() != tkInteger && TokenKind() != tkFloat) {
       m_state = psError;

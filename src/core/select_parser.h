@@ -188,6 +188,7 @@ protected:
   bool ReadListEntry(std::string& entry, bool& expression);
   bool NameEntryFollows() const;
   bool AtEntryEnd() const;
+  bool AtEntryStart() const;
   // Expressions, below ParseExpression.
   struct ExpressionContext;
   bool ReadExpression(TVnFunctionDef& item, ExpressionContext& context, std::string& text,
