@@ -974,12 +974,18 @@ bool TVnSelectParser::ReadEntryText(const ReadMark& mark, std::string& entry) {
   return true;
 }
 
+// Whether a name read as an entry ends there: a word that goes on with it (a IN (1, 2),
+// a LIKE 'x') makes the entry an expression.
+bool TVnSelectParser::AtEntryFinished() const {
+  return AtEntryEnd() && !(TokenKind() == tkKeyword && AtEntryStart());
+}
+
 // Whether the current token starts a GROUP BY or ORDER BY entry: anything but the end and the
 // words of the clauses after it (BINARY a, DATE(d) and NULL start entries).
 bool TVnSelectParser::AtEntryStart() const {
-  return TokenKind() != tkEnd && (TokenKind() != tkKeyword || TokenIsQuoted() ||
-                                  (!EndsSelectList() && !TokenIs("WITH") && !TokenIs("ASC") &&
-                                   !TokenIs("DESC")));
+  return TokenKind() != tkEnd &&
+         (TokenKind() != tkKeyword || TokenIsQuoted() ||
+          (!EndsSelectList() && !TokenIs("WITH") && !TokenIs("ASC") && !TokenIs("DESC")));
 }
 
 void TVnSelectParser::ParseGroupBy() {
@@ -987,7 +993,7 @@ void TVnSelectParser::ParseGroupBy() {
     std::string entry;
     bool expression = false;
     const ReadMark mark = MarkHere();
-    if (!ReadListEntry(entry, expression) || !AtEntryEnd()) {
+    if (!ReadListEntry(entry, expression) || !AtEntryFinished()) {
       m_state = psError;
       if (!ReadEntryText(mark, entry))
         return;
@@ -1001,6 +1007,8 @@ void TVnSelectParser::ParseGroupBy() {
         m_state = psError;
         return;
       }
+    } else {
+      break; // a word after an entry without a comma ends the list (IN of a IN (1, 2) too)
     }
   }
   if (TokenIs("WITH") && SameText(m_scanner->Peek(), "ROLLUP")) {
@@ -1031,7 +1039,7 @@ void TVnSelectParser::ParseOrderBy() {
     const ReadMark mark = MarkHere();
     bool read = ReadListEntry(entry, expression);
     bool descending = read && ReadDirection();
-    if (!read || !AtEntryEnd()) {
+    if (!read || !AtEntryFinished()) {
       m_state = psError;
       if (!ReadEntryText(mark, entry))
         return;
@@ -1050,6 +1058,8 @@ void TVnSelectParser::ParseOrderBy() {
         m_state = psError;
         return;
       }
+    } else {
+      break; // a word after an entry without a comma ends the list (IN of a IN (1, 2) too)
     }
   }
   m_state = TokenKind() == tkEnd ? psDone : psTail;

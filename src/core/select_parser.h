@@ -189,6 +189,7 @@ protected:
   bool NameEntryFollows() const;
   bool AtEntryEnd() const;
   bool AtEntryStart() const;
+  bool AtEntryFinished() const;
   // Expressions, below ParseExpression.
   struct ExpressionContext;
   bool ReadExpression(TVnFunctionDef& item, ExpressionContext& context, std::string& text,
