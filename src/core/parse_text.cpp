@@ -65,13 +65,26 @@ bool TVnSelectParser::CanReadAsText() const {
   return m_state == psError && m_unsupported.empty();
 }
 
+// Whether a quoted text written back between its quotes as it stands reads back the same:
+// not when it ends in a quote or an escaping backslash, which the scanner let the last
+// character of the statement close.
+bool TVnSelectParser::WrittenAsItReads() const {
+  const std::string& text = Token();
+  if (!text.empty() && text.back() == m_scanner->QuoteChar())
+    return false;
+  std::size_t backslashes = 0;
+  while (backslashes < text.size() && text[text.size() - 1 - backslashes] == '\\')
+    ++backslashes;
+  return backslashes % 2 == 0;
+}
+
 // The current token as the text writes it: values and quoted names in the dialect's quotes,
 // words in their letter case, anything else as it stands. A blank separates it from the text
 // before exactly where the statement had blanks (or a comment) there.
 void TVnSelectParser::AppendToken(std::string& out, bool name) {
   std::string piece;
   const TVnTokenKind kind = TokenKind();
-  if (kind == tkString && TokenIsQuoted())
+  if (kind == tkString && TokenIsQuoted() && WrittenAsItReads())
     // As written, escapes and quote included: '\\%' and '\%' are one value, but not one
     // pattern to a reader.
     piece = m_scanner->QuoteChar() + Token() + m_scanner->QuoteChar();

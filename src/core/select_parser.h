@@ -238,6 +238,7 @@ protected:
   char CharAfterToken(bool blanks) const;
   bool IsReservedWord(std::string_view word) const;
   void AppendToken(std::string& out, bool name);
+  bool WrittenAsItReads() const;
   bool AppendBracketed(std::string& out);
   bool AppendNameOrCall(std::string& out);
   bool AppendOperand(std::string& out, int& units);
