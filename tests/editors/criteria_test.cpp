@@ -183,6 +183,27 @@ private slots:
     QCOMPARE(NormalizedCaption(text), caption);
   }
 
+  // Parts show names bare where they read the same bare; strings and odd names stay as written.
+  void captionsShowPlainNamesBare_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("qualified") << "`f`.`rating`"
+                               << "f.rating";
+    QTest::newRow("in a call") << "UPPER(`f`.`title`)"
+                               << "UPPER(f.title)";
+    QTest::newRow("string kept") << "'`f`'"
+                                 << "'`f`'";
+    QTest::newRow("blank kept") << "`a b`.`c`"
+                                << "`a b`.c";
+    QTest::newRow("doubled quote kept") << "`a``b`"
+                                        << "`a``b`";
+  }
+  void captionsShowPlainNamesBare() {
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+    QCOMPARE(ReadableCaption(text), caption);
+  }
+
   void aGroupCaptionIsMeasuredWhole() {
     RowsFixture f(false);
     TVnCriterionRow& top = f.rows.Add();
