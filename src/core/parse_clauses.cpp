@@ -44,7 +44,11 @@ std::string TVnSelectParser::TokenValue() const {
 std::string TVnSelectParser::NameValue() const {
   // A name that holds a dot or a quote would be taken apart or taken as quoted already when
   // rendered: it is kept in its quotes (the model's name form).
-  return m_scanner->NameForm(TokenValue());
+  std::string value = TokenValue();
+  // Most names are bare: they are their own name form, without a copy.
+  if (m_scanner->IsBareName(value))
+    return value;
+  return m_scanner->NameForm(value);
 }
 
 std::string TVnSelectParser::DecodeQuoted(std::string_view text, char quote) const {

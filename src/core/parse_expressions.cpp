@@ -298,11 +298,12 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
         Next();
         break;
       }
-      if (!IsNameKind(TokenKind()) || NameValue().empty()) {
+      if (IsNameKind(TokenKind()))
+        name = NameValue();
+      if (!IsNameKind(TokenKind()) || name.empty()) {
         m_state = psError;
         return false;
       }
-      name = NameValue();
       // A part holding a dot or a quote is kept in its quotes, which a qualifier of two parts
       // could not be told apart from.
       const auto plain = [this](const std::string& part) {
