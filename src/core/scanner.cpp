@@ -771,8 +771,14 @@ std::string TVnSQLScanner::QuoteName(std::string_view name) const {
   if (QuoteIdentifiers()) {
     const std::size_t firstDot = name.find('.');
     // Most names are one or two plain parts (f, t.f): each part is simply enclosed.
-    if (firstDot == std::string_view::npos && IsBareName(name))
-      return q + std::string(name) + q;
+    if (firstDot == std::string_view::npos && IsBareName(name)) {
+      std::string result;
+      result.reserve(name.size() + 2);
+      result += q;
+      result.append(name);
+      result += q;
+      return result;
+    }
     if (firstDot != std::string_view::npos && firstDot > 0 && firstDot + 1 < name.size() &&
         IsBareName(name.substr(0, firstDot)) && IsBareName(name.substr(firstDot + 1))) {
       std::string result;
