@@ -155,6 +155,19 @@ void BM_ParseAndRenderTypical(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAndRenderTypical)->ComputeStatistics("min", Fastest);
 
+// What a designer pays to open a new statement: a fresh root (its scanner's word lists, the
+// operators), the first parse and render of a typical statement, and freeing the root again.
+void BM_NewRootParseAndRender(benchmark::State& state) {
+  const std::string text = kTypicalStatement;
+  for (auto _ : state) {
+    auto root = NewParser<TVnMySelectParser>();
+    root->SetSQL(text);
+    std::string rendered = root->GetScript();
+    benchmark::DoNotOptimize(rendered);
+  }
+}
+BENCHMARK(BM_NewRootParseAndRender)->ComputeStatistics("min", Fastest);
+
 // items select items over items/100 tables joined in a chain.
 std::string LargeStatement(int items) {
   const int tables = items / kItemsPerTable;

@@ -111,7 +111,12 @@ void TVnSelectParser::UpdateConditionWords() {
   for (int i = 0; i < Operators().Count(); ++i)
     for (std::string& word : SplitWords(Operators().Items(i)->Caption()))
       words.push_back(std::move(word));
-  m_conditionWords.SetWords(std::move(words));
+  // As comma text, roots with the same operators share one built list.
+  const std::string text = JoinCommaText(words);
+  if (SplitCommaText(text).size() == words.size())
+    m_conditionWords.SetCommaText(text);
+  else
+    m_conditionWords.SetWords(std::move(words));
   m_conditionCaptions = std::move(captions);
 }
 
