@@ -205,6 +205,119 @@ BENCHMARK(BM_ParseAndRenderLarge)
     ->Arg(100'000)
     ->Unit(benchmark::kMillisecond);
 
+// ---------------------------------------------------------------------------------------------
+// Linearity: one statement per dimension, grown n times in that dimension alone. Each runs at
+// two sizes ten times apart, so that a path that is quadratic in any one of them shows as a
+// step of far more than ten.
+
+std::string Numbered(const char* prefix, int i) {
+  return prefix + std::to_string(i);
+}
+
+// n select items of one table.
+std::string SelectItems(int n) {
+  std::string text = "SELECT ";
+  for (int i = 0; i < n; ++i)
+    text += (i > 0 ? ", " : "") + Numbered("c", i);
+  return text + " FROM t";
+}
+
+// n tables in the FROM list, each with an alias.
+std::string FromTables(int n) {
+  std::string text = "SELECT a0.x FROM ";
+  for (int i = 0; i < n; ++i)
+    text += (i > 0 ? ", " : "") + Numbered("t", i) + " " + Numbered("a", i);
+  return text;
+}
+
+// A chain of n joins.
+std::string JoinChain(int n) {
+  std::string text = "SELECT a0.x FROM t0 a0";
+  for (int i = 1; i <= n; ++i)
+    text += " INNER JOIN " + Numbered("t", i) + " " + Numbered("a", i) + " ON (" +
+            Numbered("a", i - 1) + ".id = " + Numbered("a", i) + ".pid)";
+  return text;
+}
+
+// n GROUP BY entries.
+std::string GroupByEntries(int n) {
+  std::string text = "SELECT COUNT(*) AS n FROM t GROUP BY ";
+  for (int i = 0; i < n; ++i)
+    text += (i > 0 ? ", " : "") + Numbered("c", i);
+  return text;
+}
+
+// n ORDER BY entries.
+std::string OrderByEntries(int n) {
+  std::string text = "SELECT c0 FROM t ORDER BY ";
+  for (int i = 0; i < n; ++i)
+    text += (i > 0 ? ", " : "") + Numbered("c", i) + (i % 2 ? " DESC" : "");
+  return text;
+}
+
+// n conditions in WHERE, joined by AND and OR.
+std::string WhereConditions(int n) {
+  std::string text = "SELECT c0 FROM t WHERE ";
+  for (int i = 0; i < n; ++i)
+    text += (i == 0 ? "" : i % 3 ? " AND " : " OR ") + Numbered("c", i) + " = " + std::to_string(i);
+  return text;
+}
+
+// One call of n arguments.
+std::string CallArguments(int n) {
+  std::string text = "SELECT CONCAT(";
+  for (int i = 0; i < n; ++i)
+    text += (i > 0 ? ", " : "") + Numbered("c", i);
+  return text + ") AS joined FROM t";
+}
+
+// An IN list of n values.
+std::string InValues(int n) {
+  std::string text = "SELECT c0 FROM t WHERE c1 IN (";
+  for (int i = 0; i < n; ++i)
+    text += (i > 0 ? ", " : "") + std::to_string(i);
+  return text + ")";
+}
+
+// A string value of n characters, with a quote and an escape now and then.
+std::string LongString(int n) {
+  std::string value;
+  for (int i = 0; i < n; ++i)
+    value += i % 100 == 99 ? "''" : i % 100 == 50 ? "\\n" : "x";
+  return "SELECT c0 FROM t WHERE c1 = '" + value + "'";
+}
+
+template <std::string (*Statement)(int)> void BM_Dimension(benchmark::State& state) {
+  const std::string text = Statement(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto root = NewParser<TVnMySelectParser>();
+    root->SetSQL(text);
+    std::string rendered = root->GetScript();
+    benchmark::DoNotOptimize(rendered);
+    state.PauseTiming();
+    root.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(text.size()));
+}
+
+#define VANTOR_DIMENSION(Statement)                                                                \
+  BENCHMARK_TEMPLATE(BM_Dimension, Statement)                                                      \
+      ->ComputeStatistics("min", Fastest)                                                          \
+      ->Arg(10'000)                                                                                \
+      ->Arg(100'000)                                                                               \
+      ->Unit(benchmark::kMillisecond)
+VANTOR_DIMENSION(SelectItems);
+VANTOR_DIMENSION(FromTables);
+VANTOR_DIMENSION(JoinChain);
+VANTOR_DIMENSION(GroupByEntries);
+VANTOR_DIMENSION(OrderByEntries);
+VANTOR_DIMENSION(WhereConditions);
+VANTOR_DIMENSION(CallArguments);
+VANTOR_DIMENSION(InValues);
+VANTOR_DIMENSION(LongString);
+
 } // namespace
 
 // Each iteration builds a model and frees it again. glibc hands a freed block back to the

@@ -6,6 +6,8 @@
 #include "name_counter.h"
 #include "text_utils.h"
 
+#include <unordered_set>
+
 namespace vantor {
 
 namespace {
@@ -787,6 +789,10 @@ bool TVnSelectParser::AtEntryEnd() const {
 }
 
 void TVnSelectParser::ParseGroupBy() {
+  // An entry written twice is kept once; a set, so that long lists are not searched through
+  // for each entry.
+  std::unordered_set<std::string> entries(GroupByItems().Strings().begin(),
+                                          GroupByItems().Strings().end());
   while (TokenKind() != tkEnd && TokenKind() != tkKeyword) {
     std::string entry;
     bool expression = false;
@@ -794,7 +800,7 @@ void TVnSelectParser::ParseGroupBy() {
       m_state = psError;
       return;
     }
-    if (GroupByItems().IndexOf(entry) < 0)
+    if (entries.insert(entry).second)
       expression ? GroupByItems().AddExpression(entry) : GroupByItems().Add(entry);
     if (Token() == "," && !TokenIsQuoted()) {
       Next();

@@ -238,8 +238,17 @@ void TVnTableDefs::MakeAliasesUnique() {
   }
 }
 
+void TVnTableDefs::NoteJoinTarget(const std::string& rightTable) {
+  if (!rightTable.empty())
+    m_joinTargets.insert(rightTable);
+}
+
 void TVnTableDefs::RenameJoinTable(const std::string& oldName, const std::string& newName) {
+  if (m_joinTargets.count(oldName) == 0)
+    return;
   for (int i = 0; i < Count(); ++i) {
+    if (!Items(i)->HasJoins())
+      continue;
     const TVnJoinDefs& joins = Items(i)->Joins();
     for (int j = 0; j < joins.Count(); ++j)
       if (joins.Items(j)->RightTable() == oldName)
@@ -254,6 +263,10 @@ void TVnTableDefs::Added(TVnCollectionItem& item) {
   const TVnFieldDefs& fields = table.Fields();
   for (int i = 0; i < fields.Count(); ++i)
     FieldAttached(*fields.Items(i));
+  // Joins the table brought with it were made where no list could hear of them.
+  if (table.HasJoins())
+    for (int i = 0; i < table.Joins().Count(); ++i)
+      NoteJoinTarget(table.Joins().Items(i)->RightTable());
 }
 
 void TVnTableDefs::Removing(TVnCollectionItem& item) {
@@ -273,6 +286,7 @@ void TVnTableDefs::Removed(TVnCollectionItem& item) {
 void TVnTableDefs::Clearing() {
   m_tablesByAlias.clear();
   m_tablesByName.clear();
+  m_joinTargets.clear();
   m_fieldCount = 0;
   m_aliasCounts.Clear();
   m_suffixHints.clear();
