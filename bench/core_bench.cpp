@@ -207,7 +207,7 @@ BENCHMARK(BM_ParseAndRenderLarge)
 
 // ---------------------------------------------------------------------------------------------
 // Linearity: one statement per dimension, grown n times in that dimension alone. Each runs at
-// two sizes ten times apart, so that a path that is quadratic in any one of them shows as a
+// three sizes ten times apart, so that a path that is quadratic in any one of them shows as a
 // step of far more than ten.
 
 std::string Numbered(const char* prefix, int i) {
@@ -305,6 +305,7 @@ template <std::string (*Statement)(int)> void BM_Dimension(benchmark::State& sta
 #define VANTOR_DIMENSION(Statement)                                                                \
   BENCHMARK_TEMPLATE(BM_Dimension, Statement)                                                      \
       ->ComputeStatistics("min", Fastest)                                                          \
+      ->Arg(1'000)                                                                                 \
       ->Arg(10'000)                                                                                \
       ->Arg(100'000)                                                                               \
       ->Unit(benchmark::kMillisecond)

@@ -35,7 +35,7 @@ TVnTableDef* TVnFromRendering::Find(const std::string& reference) const {
 void TVnFromRendering::Connect() {
   for (int i = 0; i < m_tables->Count(); ++i) {
     const TVnTableDef* owner = m_tables->Items(i);
-    if (owner->Name().empty() || owner->Qualifier().empty())
+    if (owner->Name().empty() || owner->Qualifier().empty() || !owner->HasJoins())
       continue;
     const TVnJoinDefs& joins = owner->Joins();
     for (int j = 0; j < joins.Count(); ++j) {

@@ -31,7 +31,9 @@ public:
 
   TVnFieldDefs& Fields() const;
   TVnJoinDefs& Joins() const;
-  // Whether the join list exists yet: Joins makes it on first use.
+  // Whether the field and join lists exist yet: Fields and Joins make them on first use, and
+  // a statement of many tables need not hold an empty list for each.
+  bool HasFields() const { return m_fields != nullptr; }
   bool HasJoins() const { return m_joins != nullptr; }
 
   // The table's FROM entry with its join chain.
