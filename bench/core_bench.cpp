@@ -8,6 +8,7 @@
 // repetitions lets both sizes of a pair share whatever else the machine was doing meanwhile.
 
 #include "core/mysql_parser.h"
+#include "typical_mix.h"
 
 #include <benchmark/benchmark.h>
 
@@ -203,6 +204,52 @@ BENCHMARK(BM_ParseAndRenderLarge)
     ->ComputeStatistics("min", Fastest)
     ->Arg(10'000)
     ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------------------------
+// Throughput on a mix of everyday statements, as a file of them fed to vantor-sql or a designer
+// switching between its pages would see them: one root reads and writes them one by one.
+
+const std::vector<std::string>& Mix() {
+  static const std::vector<std::string> statements = bench::TypicalMix(1000);
+  return statements;
+}
+
+std::int64_t MixBytes() {
+  std::int64_t bytes = 0;
+  for (const std::string& text : Mix())
+    bytes += static_cast<std::int64_t>(text.size());
+  return bytes;
+}
+
+template <bool render> void BM_TypicalMix(benchmark::State& state) {
+  auto root = NewParser<TVnMySelectParser>();
+  for (const std::string& text : Mix()) {
+    try {
+      root->SetSQL(text);
+    } catch (const std::exception& error) {
+      state.SkipWithError(("the core refuses a statement of the mix: " + text).c_str());
+      return;
+    }
+  }
+  for (auto _ : state)
+    for (const std::string& text : Mix()) {
+      root->SetSQL(text);
+      if (render) {
+        std::string rendered = root->GetScript();
+        benchmark::DoNotOptimize(rendered);
+      }
+    }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * MixBytes());
+  state.counters["statements"] = static_cast<double>(Mix().size());
+}
+BENCHMARK_TEMPLATE(BM_TypicalMix, true)
+    ->Name("BM_TypicalMixParseAndRender")
+    ->ComputeStatistics("min", Fastest)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_TypicalMix, false)
+    ->Name("BM_TypicalMixParse")
+    ->ComputeStatistics("min", Fastest)
     ->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------------------------
