@@ -7,6 +7,7 @@
 #include "text_utils.h"
 
 #include <unordered_set>
+#include <utility>
 
 namespace vantor {
 
@@ -93,8 +94,9 @@ bool TVnSelectParser::IsJoinWord(std::string_view s) const {
 // ---------------------------------------------------------------------------------------------
 // The state machine
 
-void TVnSelectParser::SetSQL(const std::string& text) {
-  m_scanner->SetText(text);
+void TVnSelectParser::SetSQL(std::string text) {
+  // Taken by value: a caller that gives its text up spares a statement-sized copy.
+  m_scanner->SetText(std::move(text));
   if (m_scanner->Kind() == tkEnd)
     Clear();
   else

@@ -90,7 +90,7 @@ public:
   // Errors go to OnParserError when it is assigned and are raised as EVnParserError
   // otherwise; Valid tells whether the text was read. An unterminated string is always
   // raised.
-  void SetSQL(const std::string& text);
+  void SetSQL(std::string text);
   // Rebuilds the model from the scanner's text.
   virtual void Parse();
   virtual void DoError(const std::string& token, int lineNo, int linePos);
