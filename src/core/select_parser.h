@@ -178,6 +178,9 @@ protected:
   bool ReadCall(TVnFunctionDef& item, ExpressionContext& context, const std::string& name,
                 bool known, std::string& text);
   bool AtExpressionEnd(const ExpressionContext& context) const;
+  // A field as expression text: `q`.`f`, or `f` without a qualifier.
+  std::string FieldText(const std::string& qualifier, const std::string& name) const;
+  void DeferFieldText(ExpressionContext& context, std::string qualifier, std::string name) const;
   // TRUE, CURRENT_USER and the like: values that are neither names nor calls.
   bool IsValueWord(std::string_view word) const;
   // Whether the current word ends a select item rather than naming it (FROM, WHERE ...).
