@@ -5,6 +5,7 @@
 #include "order_group_lists.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <unordered_set>
 
@@ -114,31 +115,30 @@ void TVnTableDefs::EndUpdate() {
 }
 
 void TVnTableDefs::IndexAdd(TableIndex& index, const std::string& key, TVnTableDef* table) {
-  index[key].push_back(table);
+  index.emplace(key, table);
 }
 
 void TVnTableDefs::IndexRemove(TableIndex& index, const std::string& key, TVnTableDef* table) {
-  auto it = index.find(key);
-  if (it == index.end())
-    return;
-  std::vector<TVnTableDef*>& tables = it->second;
-  tables.erase(std::remove(tables.begin(), tables.end(), table), tables.end());
-  if (tables.empty())
-    index.erase(it);
+  auto [it, end] = index.equal_range(key);
+  for (; it != end; ++it)
+    if (it->second == table) {
+      index.erase(it);
+      return;
+    }
 }
 
 TVnTableDef* TVnTableDefs::IndexFirst(const TableIndex& index, const std::string& key) {
-  auto it = index.find(key);
-  if (it == index.end())
+  auto [it, end] = index.equal_range(key);
+  if (it == end)
     return nullptr;
   // Most names belong to one table: no need to visit it for its place.
-  if (it->second.size() == 1)
-    return it->second.front();
+  if (std::next(it) == end)
+    return it->second;
   // The first in list order, as a scan would find it.
   TVnTableDef* first = nullptr;
-  for (TVnTableDef* table : it->second)
-    if (!first || table->Index() < first->Index())
-      first = table;
+  for (; it != end; ++it)
+    if (!first || it->second->Index() < first->Index())
+      first = it->second;
   return first;
 }
 
