@@ -76,9 +76,9 @@ bool TVnWordList::Contains(std::string_view word) const {
   if (word.size() > contents.longest ||
       (contents.filter[FilterLength(word)] & FilterBit(word)) == 0)
     return false;
-  const std::size_t mask = contents.slots.size() - 1;
-  for (std::size_t i = HashText(word) & mask; contents.slots[i] >= 0; i = (i + 1) & mask)
-    if (SameText(contents.words[static_cast<std::size_t>(contents.slots[i])], word))
+  const std::size_t mask = contents.buckets.size() - 1;
+  for (std::size_t i = HashText(word) & mask; contents.buckets[i] >= 0; i = (i + 1) & mask)
+    if (SameText(contents.words[static_cast<std::size_t>(contents.buckets[i])], word))
       return true;
   return false;
 }
@@ -111,7 +111,7 @@ std::shared_ptr<const TVnWordList::Contents> TVnWordList::Build(std::vector<std:
   std::size_t capacity = 16;
   while (capacity < contents->words.size() * 2)
     capacity *= 2;
-  contents->slots.assign(capacity, -1);
+  contents->buckets.assign(capacity, -1);
   for (const std::string& word : contents->words) {
     contents->longest = std::max(contents->longest, word.size());
     contents->filter[FilterLength(word)] |= FilterBit(word);
@@ -119,9 +119,9 @@ std::shared_ptr<const TVnWordList::Contents> TVnWordList::Build(std::vector<std:
   const std::size_t mask = capacity - 1;
   for (std::size_t w = 0; w < contents->words.size(); ++w) {
     std::size_t i = HashText(contents->words[w]) & mask;
-    while (contents->slots[i] >= 0)
+    while (contents->buckets[i] >= 0)
       i = (i + 1) & mask;
-    contents->slots[i] = static_cast<int>(w);
+    contents->buckets[i] = static_cast<int>(w);
   }
   return contents;
 }

@@ -44,8 +44,8 @@ private:
     std::vector<std::string> words;
     // Open-addressing table of indices into words, hashed ignoring letter case, so that a
     // look-up neither copies nor allocates: the tokenizer asks for every word it reads.
-    std::vector<int> slots;  // -1: free
-    std::size_t longest = 0; // no longer word can be in the list
+    std::vector<int> buckets; // -1: free
+    std::size_t longest = 0;  // no longer word can be in the list
     // By length (the last entry for all longer ones), one bit for each first character a
     // word of that length begins with: most tokens the scanner asks about are turned away
     // here without hashing them (in the lists as loaded, no keyword is one letter long and
