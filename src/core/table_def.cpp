@@ -5,7 +5,6 @@
 #include "order_group_lists.h"
 
 #include <algorithm>
-#include <iterator>
 #include <limits>
 #include <unordered_set>
 
@@ -115,30 +114,31 @@ void TVnTableDefs::EndUpdate() {
 }
 
 void TVnTableDefs::IndexAdd(TableIndex& index, const std::string& key, TVnTableDef* table) {
-  index.emplace(key, table);
+  index[key].push_back(table);
 }
 
 void TVnTableDefs::IndexRemove(TableIndex& index, const std::string& key, TVnTableDef* table) {
-  auto [it, end] = index.equal_range(key);
-  for (; it != end; ++it)
-    if (it->second == table) {
-      index.erase(it);
-      return;
-    }
+  auto it = index.find(key);
+  if (it == index.end())
+    return;
+  std::vector<TVnTableDef*>& tables = it->second;
+  tables.erase(std::remove(tables.begin(), tables.end(), table), tables.end());
+  if (tables.empty())
+    index.erase(it);
 }
 
 TVnTableDef* TVnTableDefs::IndexFirst(const TableIndex& index, const std::string& key) {
-  auto [it, end] = index.equal_range(key);
-  if (it == end)
+  auto it = index.find(key);
+  if (it == index.end())
     return nullptr;
   // Most names belong to one table: no need to visit it for its place.
-  if (std::next(it) == end)
-    return it->second;
+  if (it->second.size() == 1)
+    return it->second.front();
   // The first in list order, as a scan would find it.
   TVnTableDef* first = nullptr;
-  for (; it != end; ++it)
-    if (!first || it->second->Index() < first->Index())
-      first = it->second;
+  for (TVnTableDef* table : it->second)
+    if (!first || table->Index() < first->Index())
+      first = table;
   return first;
 }
 

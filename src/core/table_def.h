@@ -102,9 +102,7 @@ private:
 
   friend class TVnTableDef;
   // Index of the tables by alias and by name, for statements with thousands of tables.
-  // One node per table (not a list per name): most names belong to one table, and a
-  // statement of many tables should not pay a list for each.
-  using TableIndex = std::unordered_multimap<std::string, TVnTableDef*>;
+  using TableIndex = std::unordered_map<std::string, std::vector<TVnTableDef*>>;
   static void IndexAdd(TableIndex& index, const std::string& key, TVnTableDef* table);
   static void IndexRemove(TableIndex& index, const std::string& key, TVnTableDef* table);
   static TVnTableDef* IndexFirst(const TableIndex& index, const std::string& key);
