@@ -17,7 +17,15 @@ bool LessText(const std::string& a, const std::string& b) {
 
 } // namespace
 
-TVnWordList::TVnWordList() : m_contents(Empty()) {}
+TVnWordList::TVnWordList() {
+  Use(Empty());
+}
+
+void TVnWordList::Use(std::shared_ptr<const Contents> contents) {
+  m_longest = contents->longest;
+  m_filter = contents->filter;
+  m_contents = std::move(contents);
+}
 
 std::shared_ptr<const TVnWordList::Contents> TVnWordList::Empty() {
   static const std::shared_ptr<const Contents> empty = Build({});
@@ -25,13 +33,13 @@ std::shared_ptr<const TVnWordList::Contents> TVnWordList::Empty() {
 }
 
 void TVnWordList::Clear() {
-  m_contents = Empty();
+  Use(Empty());
 }
 
 void TVnWordList::Add(std::string word) {
   std::vector<std::string> words = m_contents->words;
   words.push_back(std::move(word));
-  m_contents = Build(std::move(words));
+  Use(Build(std::move(words)));
 }
 
 void TVnWordList::SetCommaText(std::string_view text) {
@@ -43,7 +51,7 @@ void TVnWordList::SetCommaText(std::string_view text) {
   {
     const std::lock_guard<std::mutex> lock(mutex);
     if (auto found = shared.find(text); found != shared.end()) {
-      m_contents = found->second;
+      Use(found->second);
       return;
     }
   }
@@ -53,11 +61,11 @@ void TVnWordList::SetCommaText(std::string_view text) {
     if (shared.size() < kMaxShared)
       shared.emplace(std::string(text), built);
   }
-  m_contents = std::move(built);
+  Use(std::move(built));
 }
 
 void TVnWordList::SetWords(std::vector<std::string> words) {
-  m_contents = Build(std::move(words));
+  Use(Build(std::move(words)));
 }
 
 std::uint64_t TVnWordList::FilterBit(std::string_view word) {
@@ -72,10 +80,9 @@ std::size_t TVnWordList::FilterLength(std::string_view word) {
 }
 
 bool TVnWordList::Contains(std::string_view word) const {
-  const Contents& contents = *m_contents;
-  if (word.size() > contents.longest ||
-      (contents.filter[FilterLength(word)] & FilterBit(word)) == 0)
+  if (word.size() > m_longest || (m_filter[FilterLength(word)] & FilterBit(word)) == 0)
     return false;
+  const Contents& contents = *m_contents;
   const std::size_t mask = contents.buckets.size() - 1;
   for (std::size_t i = HashText(word) & mask; contents.buckets[i] >= 0; i = (i + 1) & mask)
     if (SameText(contents.words[static_cast<std::size_t>(contents.buckets[i])], word))

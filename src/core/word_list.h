@@ -58,7 +58,14 @@ private:
   static std::uint64_t FilterBit(std::string_view word);
   static std::size_t FilterLength(std::string_view word);
 
+  // Sets the contents and the copy of their filter below.
+  void Use(std::shared_ptr<const Contents> contents);
+
   std::shared_ptr<const Contents> m_contents;
+  // Copied from the contents: most words are turned away by these alone, without a look
+  // into the shared contents.
+  std::size_t m_longest = 0;
+  std::array<std::uint64_t, kFilterLengths> m_filter{};
 };
 
 } // namespace vantor
