@@ -80,7 +80,9 @@ void TVnCriterion::SetParser(TVnModelRoot* parser) {
   if (m_subItems)
     m_subItems->SetParser(parser);
   // A new condition starts with the first operator of the list.
-  if (parser && parser->Operators().Count() > 0 && !parser->Operators().FindByCaption(m_operator))
+  // One without an operator whose left side is set is a condition of its own (a REGEXP b).
+  if (parser && parser->Operators().Count() > 0 && !IsBare() &&
+      !parser->Operators().FindByCaption(m_operator))
     m_operator = parser->Operators().Items(0)->Caption();
 }
 
@@ -109,6 +111,8 @@ std::string TVnCriterion::GetScript() const {
   }
   if (IsGroup())
     return m_subItems->GetScript();
+  if (IsBare())
+    return m_left->GetScript();
   std::string result = m_left->GetScript() + " " + FormatKeyword(m_operator);
   if (!operands.empty())
     result += " " + operands;

@@ -35,6 +35,9 @@ public:
   bool IsGroup() const;
   // The caption of the comparison operator.
   const std::string& Operator() const { return m_operator; }
+  // A condition written as one expression the operators cannot take apart (a REGEXP b,
+  // a IS TRUE, MATCH (a) AGAINST ('x')): Left holds its text and there is no operator.
+  bool IsBare() const { return m_operator.empty() && !m_left->Name().empty(); }
   void SetOperator(const std::string& s) { m_operator = s; }
   TVnFunctionDefs& Args() const;
   int ArgCount() const;

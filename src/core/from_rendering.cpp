@@ -60,6 +60,8 @@ std::string TVnFromRendering::Head(const TVnTableDef* table) const {
   std::string text = "  " + table->QuoteIdent(table->Name());
   if (!table->Alias().empty() && table->Alias() != table->Name())
     text += " " + table->QuoteIdent(table->Alias());
+  if (!table->IndexHints().empty())
+    text += " " + table->IndexHints();
   return text;
 }
 

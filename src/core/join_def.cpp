@@ -72,6 +72,8 @@ std::string TVnJoinDef::JoinHead(const TVnTableDef& right, bool turned) const {
   std::string reference = QuoteIdent(brought.Name());
   if (!brought.Alias().empty() && brought.Alias() != brought.Name())
     reference += " " + QuoteIdent(brought.Alias());
+  if (!brought.IndexHints().empty())
+    reference += " " + brought.IndexHints();
   TVnJoinKind kind = m_joinKind;
   if (turned && kind == jkLeftOuter)
     kind = jkRightOuter;

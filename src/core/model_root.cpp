@@ -18,7 +18,7 @@ TVnModelRoot::~TVnModelRoot() {
 }
 
 std::string TVnModelRoot::QuoteIdent(std::string_view s) const {
-  if (m_scanner->QuoteIdentifiers() && ContainsText(s, ".db"))
+  if (m_scanner->QuoteIdentifiers() && m_scanner->FileLikeNames() && ContainsText(s, ".db"))
     return m_scanner->IsNotQuoted(s) ? EncloseDoubling(s, m_scanner->IdentQuoteChar())
                                      : std::string(s);
   return m_scanner->QuoteName(s);

@@ -47,6 +47,8 @@ std::string TVnMySQLOptions::FilterScript() const {
 }
 
 std::string TVnMySQLOptions::LimitScript() const {
+  if (m_limitOffset > 0 && m_offsetWord)
+    return "LIMIT " + std::to_string(m_limitRows) + " OFFSET " + std::to_string(m_limitOffset);
   if (m_limitOffset > 0)
     return "LIMIT " + std::to_string(m_limitOffset) + ", " + std::to_string(m_limitRows);
   if (HasLimit())

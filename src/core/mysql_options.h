@@ -46,6 +46,10 @@ public:
   // Offset of LIMIT; 0 means none.
   int LimitOffset() const { return m_limitOffset; }
   void SetLimitOffset(int offset) { m_limitOffset = offset; }
+  // Whether the offset is written LIMIT rows OFFSET offset rather than LIMIT offset, rows:
+  // the same rows, in the form the statement used.
+  bool OffsetWord() const { return m_offsetWord; }
+  void SetOffsetWord(bool value) { m_offsetWord = value; }
   TVnMySQLSelectOptions SelectOptions() const { return m_selectOptions; }
   void SetSelectOptions(TVnMySQLSelectOptions options) { m_selectOptions = options; }
   bool HasOption(TVnMySQLSelectOption option) const { return (m_selectOptions & option) != 0; }
@@ -69,6 +73,7 @@ public:
 private:
   int m_limitRows = 0;
   int m_limitOffset = 0;
+  bool m_offsetWord = false;
   bool m_hasLimit = false;
   TVnMySQLSelectOptions m_selectOptions = 0;
   TVnMySQLFilter m_filter = myfoNone;

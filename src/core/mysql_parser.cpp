@@ -43,8 +43,11 @@ std::string TVnMySelectParser::GetScript() {
     return text;
   text.insert(0, FormatKeyword("SELECT") + " " + m_mySQLOptions.OptionsScript() +
                      m_mySQLOptions.FilterScript());
-  text += ClausesScript();
-  text += m_mySQLOptions.LimitScript();
+  std::string clauses = ClausesScript() + m_mySQLOptions.LimitScript();
+  // A statement without FROM ends its select list without a line break.
+  if (!clauses.empty() && !EndsWith(text, "\r\n"))
+    text += "\r\n";
+  text += clauses;
   return text;
 }
 
@@ -111,6 +114,11 @@ void TVnMySelectParser::ParseSelectOptions() {
 }
 
 void TVnMySelectParser::ParseFilter() {
+  // DISTINCT ALL asks for two things at once.
+  if (m_mySQLOptions.Filter() != myfoNone) {
+    m_state = psError;
+    return;
+  }
   m_state = psSelectList;
   if (TokenIs("DISTINCT"))
     m_mySQLOptions.SetFilter(myfoDistinct);
@@ -161,6 +169,7 @@ void TVnMySelectParser::ParseTail() {
     Next();
     if (!ReadLimitNumber(offset))
       return;
+    m_mySQLOptions.SetOffsetWord(true);
   }
   m_mySQLOptions.SetLimit(offset, rows);
   // LIMIT ends the statement: anything after it is an error, not silently dropped text.

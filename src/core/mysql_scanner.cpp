@@ -83,8 +83,11 @@ std::string TVnMySQLScanner::QuoteString(std::string_view value) const {
   std::string result;
   result.reserve(value.size() + 2);
   result += '\'';
-  for (char c : value) {
-    if (c == '\\')
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    const char next = i + 1 < value.size() ? value[i + 1] : '\0';
+    // \% and \_ stand for themselves, backslash included (LIKE patterns keep them).
+    if (c == '\\' && next != '%' && next != '_')
       result += "\\\\";
     else if (c == '\'')
       result += "''";
@@ -96,6 +99,8 @@ std::string TVnMySQLScanner::QuoteString(std::string_view value) const {
       result += "\\n";
     else if (c == '\r')
       result += "\\r";
+    else if (c == '\t')
+      result += "\\t";
     else if (c == '\x1a')
       result += "\\Z";
     else

@@ -14,6 +14,8 @@ public:
   char IdentQuoteChar() const override;
   bool QuoteAliases() const override;
   bool HashComments() const override { return true; }
+  // mysql.db is the table db of the database mysql: MySQL has no file tables.
+  bool FileLikeNames() const override { return false; }
   bool IsStringEnd(char c, std::string_view collected, char quoteChar, char next) const override;
   std::string GetKeywords() const override;
   std::string GetFunctions() const override;

@@ -152,8 +152,10 @@ void TVnGroupByItems::Assign(const TVnStringList& source) {
   Clear();
   for (int i = 0; i < source.Count(); ++i)
     source.IsExpression(i) ? AddExpression(source[i]) : Add(source[i]);
-  if (const auto* group = dynamic_cast<const TVnGroupByItems*>(&source))
+  if (const auto* group = dynamic_cast<const TVnGroupByItems*>(&source)) {
     m_automatic = group->m_automatic;
+    m_withRollup = group->m_withRollup;
+  }
 }
 
 namespace {
@@ -256,9 +258,12 @@ std::string TVnGroupByItems::GetScript() {
   std::string text = ClauseHead(Parser(), "GROUP", "BY");
   for (int i = 0; i < Count(); ++i) {
     text += EntryScript(i);
-    text += i < Count() - 1 ? ",\r\n  " : "\r\n";
+    if (i < Count() - 1)
+      text += ",\r\n  ";
   }
-  return text;
+  if (m_withRollup)
+    text += " " + Parser()->FormatKeyword("WITH") + " " + Parser()->FormatKeyword("ROLLUP");
+  return text + "\r\n";
 }
 
 } // namespace vantor

@@ -83,6 +83,9 @@ public:
 
   bool Automatic() const { return m_automatic; }
   void SetAutomatic(bool automatic) { m_automatic = automatic; }
+  // GROUP BY ... WITH ROLLUP: the groups and, after them, their super-aggregate rows.
+  bool WithRollup() const { return m_withRollup; }
+  void SetWithRollup(bool value) { m_withRollup = value; }
 
   void Assign(const TVnStringList& source);
   // Replaces the entries by those the select list asks for: every plain field when the list
@@ -92,6 +95,7 @@ public:
 
 private:
   bool m_automatic = true;
+  bool m_withRollup = false;
 };
 
 // Whether an item holds an aggregate call anywhere: in its arguments, or in its text when it

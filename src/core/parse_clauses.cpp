@@ -6,6 +6,7 @@
 #include "name_counter.h"
 #include "text_utils.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <utility>
 
@@ -23,19 +24,11 @@ bool IsOperandKind(TVnTokenKind kind) {
 // ---------------------------------------------------------------------------------------------
 // Tokens as the parser sees them
 
-TVnTokenKind TVnSelectParser::TokenKind() const {
-  const TVnTokenKind kind = m_scanner->Kind();
+TVnTokenKind TVnSelectParser::QuotedNameKind() const {
   // Where one quote opens both names and strings, the string quote makes a string.
-  if (kind == tkQuotedName && m_scanner->InString() &&
-      m_scanner->QuoteChar() == m_scanner->StringQuoteChar())
+  if (m_scanner->InString() && m_scanner->QuoteChar() == m_scanner->StringQuoteChar())
     return tkString;
-  return kind;
-}
-
-bool TVnSelectParser::TokenIsQuoted() const {
-  const TVnTokenKind kind = m_scanner->Kind();
-  return m_scanner->InString() &&
-         (kind == tkString || kind == tkIdentifier || kind == tkQuotedName);
+  return tkQuotedName;
 }
 
 std::string TVnSelectParser::TokenValue() const {
@@ -133,10 +126,12 @@ void TVnSelectParser::Parse() {
   GroupByItems().SetAutomatic(false);
   m_state = psStart;
   m_nesting = 0;
+  m_textCallDepth = 0;
   m_tablesInFrom = 0;
   m_claimedTable = nullptr;
   m_entryStart = 0;
   m_crossEntry = false;
+  m_fromBrackets.clear();
   m_unsupported.clear();
   m_errorToken.reset();
   m_lastTableName.clear();
@@ -193,6 +188,12 @@ void TVnSelectParser::Parse() {
       // A handler that neither moved on nor changed the clause would loop for ever.
       m_state = psError;
     }
+  }
+  // A second statement after ";" is none of this one's.
+  if (m_state != psError && Token() == ";" && !TokenIsQuoted()) {
+    Next();
+    if (TokenKind() != tkEnd || !Token().empty())
+      m_state = psError;
   }
   if (m_state != psError)
     PlaceUnqualifiedItems();
@@ -276,6 +277,12 @@ void TVnSelectParser::ParseSelect() {
 bool TVnSelectParser::TokenStartsSelectList() const {
   if (!TokenIsQuoted() && (Token() == "*" || Token() == "(" || Token() == "-" || TokenIs("CASE")))
     return true;
+  // Any word that begins an expression: NOT, NULL, DATE '...', INTERVAL, @a, {fn ...}.
+  if (!TokenIsQuoted() &&
+      (Token() == "+" || Token() == "!" || Token() == "{" ||
+       ((TokenKind() == tkKeyword || TokenKind() == tkOther) && !EndsSelectList() &&
+        !TokenIs("DISTINCT") && !TokenIs("DISTINCTROW") && !TokenIs("ALL"))))
+    return true;
   // A keyword as a qualifier: FULL.title.
   const auto after = static_cast<std::size_t>(m_scanner->Pos() - 1);
   if (TokenKind() == tkKeyword && after < m_scanner->Text().size() &&
@@ -296,16 +303,21 @@ void TVnSelectParser::ParseInto() {
 }
 
 void TVnSelectParser::ParseSelectList() {
-  while (m_state != psError && m_state != psDone && m_state != psAfterFrom) {
+  bool itemExpected = true;
+  while (m_state == psSelectList) {
     const TVnTokenKind kind = TokenKind();
     if (kind == tkEnd) {
       m_state = psDone;
-    } else if (kind == tkKeyword && m_scanner->Peek() != ".") {
+    } else if (kind == tkKeyword && m_scanner->Peek() != "." &&
+               (!itemExpected || EndsSelectList())) {
       if (TokenIs("CASE"))
         Unsupported("CASE expressions are");
+      else if (!itemExpected)
+        SelectListEnd();
       else
-        m_state = TokenIs("FROM") ? psAfterFrom : psError;
+        m_state = psError;
     } else {
+      itemExpected = false;
       const int before = m_scanner->Pos();
       ParseSelectItem();
       if (m_state == psError)
@@ -314,8 +326,11 @@ void TVnSelectParser::ParseSelectList() {
         break;
       if (Token() == "," && !TokenIsQuoted()) {
         Next();
-        if (TokenKind() == tkEnd || TokenKind() == tkKeyword)
+        itemExpected = true;
+        if (TokenKind() == tkEnd || (TokenKind() == tkKeyword && EndsSelectList()))
           m_state = psError; // a comma with no item after it
+      } else if (TokenStartsSetOperation()) {
+        Unsupported("UNION is");
       } else if (m_scanner->Pos() == before || TokenKind() != tkKeyword) {
         if (TokenKind() != tkEnd)
           m_state = psError;
@@ -324,6 +339,39 @@ void TVnSelectParser::ParseSelectList() {
   }
   if (m_state == psError)
     TableDefs().Clear();
+}
+
+bool TVnSelectParser::AtSelectItemEnd() const {
+  const TVnTokenKind kind = TokenKind();
+  return kind == tkEnd || (Token() == "," && !TokenIsQuoted()) ||
+         (kind == tkKeyword && EndsSelectList()) ||
+         (kind == tkIdentifier && TokenStartsSetOperation());
+}
+
+bool TVnSelectParser::TokenStartsSetOperation() const {
+  return TokenIs("UNION") || TokenIs("EXCEPT") || TokenIs("INTERSECT");
+}
+
+// The clause after the select list: FROM, or one of those a statement without FROM may have.
+void TVnSelectParser::SelectListEnd() {
+  if (TokenIs("FROM")) {
+    m_state = psAfterFrom;
+  } else if (TokenIs("WHERE")) {
+    m_state = psWhere;
+  } else if (TokenIs("HAVING")) {
+    m_state = psHaving;
+  } else if ((TokenIs("GROUP") || TokenIs("ORDER")) && SameText(m_scanner->Peek(), "BY")) {
+    m_state = TokenIs("GROUP") ? psGroupBy : psOrderBy;
+    Next();
+  } else if (TokenIs("INTO")) {
+    Unsupported("INTO is");
+  } else if (TokenIs("FOR") || TokenIs("LOCK")) {
+    Unsupported("Locking clauses are");
+  } else if (TokenStartsSetOperation()) {
+    Unsupported("UNION is");
+  } else {
+    m_state = psTail;
+  }
 }
 
 void TVnSelectParser::ParseSelectItem() {
@@ -337,7 +385,20 @@ void TVnSelectParser::ParseSelectItem() {
   m_aliasGiven = false;
   if (!m_argumentQualifiers.empty())
     m_argumentQualifiers.clear();
+  const ReadMark mark = MarkHere();
   ParseExpression(item, table, KindsOf({tkKeyword}), "AS", false);
+  // NULL AND 1: an item that goes on past what the fields and calls hold.
+  if (m_state == psSelectList && !AtSelectItemEnd())
+    m_state = psError;
+  if (CanReadAsText()) {
+    // Beyond what fields, literals and calls hold: the item is its expression text.
+    RewindTo(mark);
+    table = nullptr;
+    m_argumentQualifiers.clear();
+    item.Clear();
+    m_aliasGiven = false;
+    ReadSelectItemText(item);
+  }
   if (m_state == psError)
     return;
   // An unqualified item goes to the table that holds such items until FROM tells whether
@@ -368,30 +429,67 @@ void TVnSelectParser::ParseFromStart() {
     Unsupported("Subqueries are");
     return;
   }
-  const TVnTokenKind kind = TokenKind();
-  m_state = (kind == tkString || kind == tkIdentifier || kind == tkQuotedName || kind == tkOther)
-                ? psFromList
-                : psError;
+  m_state = TokenIsTableName() || (Token() == "(" && !TokenIsQuoted()) ? psFromList : psError;
+}
+
+// "(" at the start of a FROM entry: what the brackets hold is read as if they were not there,
+// which keeps the meaning as long as they are the left side of what follows them (joins group
+// to the left) or hold one table.
+void TVnSelectParser::OpenFromBracket() {
+  if (SelectFollows() || SameText(m_scanner->Peek(), "VALUES")) {
+    Unsupported("Derived tables are");
+    return;
+  }
+  m_fromBrackets.push_back(false);
+  Next();
+}
+
+void TVnSelectParser::CloseFromBracket() {
+  const bool comma = m_fromBrackets.back();
+  m_fromBrackets.pop_back();
+  Next();
+  // (t1, t2) JOIN t3: the join would take t2 alone once the brackets are gone.
+  if (comma && !TokenIsQuoted() && (IsJoinWord(Token()) || TokenIs("STRAIGHT_JOIN")))
+    Unsupported("A bracketed table list joined to a table is");
 }
 
 bool TVnSelectParser::TokenIsTableName() const {
   const TVnTokenKind kind = TokenKind();
-  return (kind == tkIdentifier || kind == tkQuotedName || kind == tkString || kind == tkOther) &&
+  // A word of the keyword or function lists that the server does not reserve names a table:
+  // user, tables, columns.
+  const bool word = (kind == tkKeyword || kind == tkFunction) && !TokenIsQuoted() &&
+                    !IsReservedWord(Token()) && !IsJoinWord(Token());
+  return (kind == tkIdentifier || kind == tkQuotedName || kind == tkString || kind == tkOther ||
+          word) &&
          !Token().empty();
 }
 
 void TVnSelectParser::ParseFromList() {
+  bool tableExpected = true;
   while (m_state == psFromList) {
     const TVnTokenKind kind = TokenKind();
+    const bool table = tableExpected && TokenIsTableName();
+    const bool open = tableExpected && Token() == "(" && !TokenIsQuoted();
+    tableExpected = false;
     if (kind == tkEnd) {
-      m_state = psDone;
+      m_state = m_fromBrackets.empty() ? psDone : psError;
+    } else if (open) {
+      OpenFromBracket();
+      tableExpected = true;
+    } else if (Token() == ")" && !TokenIsQuoted() && !m_fromBrackets.empty()) {
+      CloseFromBracket();
     } else if (Token() == "," && !TokenIsQuoted()) {
+      std::fill(m_fromBrackets.begin(), m_fromBrackets.end(), true);
       Next();
-      if (!TokenIsTableName())
+      tableExpected = true;
+      if (!TokenIsTableName() && !(Token() == "(" && !TokenIsQuoted()))
         m_state = psError;
+    } else if (!m_fromBrackets.empty() && kind == tkKeyword && !IsJoinWord(Token()) &&
+               !FullJoinFollows()) {
+      m_state = psError; // WHERE inside the brackets of FROM
     } else if (!TokenIsQuoted() && (IsJoinWord(Token()) || FullJoinFollows())) {
       ParseJoin();
-    } else if (kind != tkKeyword) {
+    } else if (kind != tkKeyword || table) {
       ParseTableRef();
       // A table after FROM or a comma starts an entry: joins link the tables of their entry.
       if (const TVnTableDef* table = TableDefs().FindByAlias(m_lastAlias))
@@ -454,8 +552,9 @@ void TVnSelectParser::ParseTableRef() {
       aliasKind == tkIdentifier || aliasKind == tkQuotedName || aliasKind == tkOther || fullAlias;
   TVnTableDef* table = nullptr;
   // "t t" reads as "t": rendering writes no alias that equals the name.
-  const bool aliased =
-      aliasFollows && !(!TokenIsQuoted() && (IsJoinWord(Token()) || IsWordAfterTable(Token())));
+  const bool aliased = aliasFollows && !IndexHintFollows() &&
+                       !(!TokenIsQuoted() && IsReservedWord(Token())) &&
+                       !(!TokenIsQuoted() && (IsJoinWord(Token()) || IsWordAfterTable(Token())));
   const std::string alias = aliased ? NameValue() : name;
   if (alias.empty() || (asGiven && !aliased)) {
     m_state = psError; // `` names nothing
@@ -472,6 +571,9 @@ void TVnSelectParser::ParseTableRef() {
   }
   if (aliased)
     Next();
+  std::string hints;
+  if (IndexHintFollows() && !ReadIndexHints(hints))
+    return;
   // The table the select list qualified by this alias, as long as no FROM reference of
   // another table claimed it; without an alias of its own, the table that holds the items
   // read before any table; else a table of its own.
@@ -491,6 +593,7 @@ void TVnSelectParser::ParseTableRef() {
     table->SetName(name);
   if (table->Alias() != alias)
     table->SetAlias(alias);
+  table->SetIndexHints(hints);
   // The list follows the FROM clause, so the text renders back in the order it was written,
   // whatever order the select list named the tables in.
   if (table->Index() > m_tablesInFrom)
@@ -504,9 +607,54 @@ void TVnSelectParser::ParseTableRef() {
   if (kind == tkEnd || kind == tkKeyword || (Token() == "," && !TokenIsQuoted()) ||
       (!TokenIsQuoted() && IsJoinWord(Token())))
     return;
+  if (Token() == ")" && !TokenIsQuoted() && !m_fromBrackets.empty())
+    return;
   if (TokenIs("UNION"))
     Unsupported("UNION is");
   m_state = psError;
+}
+
+bool TVnSelectParser::IndexHintFollows() const {
+  // Told by length and first letter first: this runs after every table.
+  const std::string& token = Token();
+  if (token.size() < 3 || token.size() > 6 ||
+      std::string_view("UuIiFf").find(token.front()) == std::string_view::npos)
+    return false;
+  if (TokenIsQuoted() || !(TokenIs("USE") || TokenIs("IGNORE") || TokenIs("FORCE")))
+    return false;
+  const std::string next = m_scanner->Peek();
+  return SameText(next, "INDEX") || SameText(next, "KEY");
+}
+
+// {USE | IGNORE | FORCE} {INDEX | KEY} [FOR {JOIN | ORDER BY | GROUP BY}] ([names]), any
+// number of them, as their text.
+bool TVnSelectParser::ReadIndexHints(std::string& hints) {
+  m_textEnd = TokenStart();
+  while (IndexHintFollows()) {
+    AppendToken(hints, false);
+    AppendToken(hints, false);
+    if (TokenIs("FOR")) {
+      AppendToken(hints, false);
+      if (TokenIs("ORDER") || TokenIs("GROUP")) {
+        AppendToken(hints, false);
+        if (!TokenIs("BY")) {
+          m_state = psError;
+          return false;
+        }
+        AppendToken(hints, false);
+      } else if (TokenIs("JOIN")) {
+        AppendToken(hints, false);
+      } else {
+        m_state = psError;
+        return false;
+      }
+    }
+    if (Token() != "(" || TokenIsQuoted() || !AppendBracketed(hints)) {
+      m_state = psError;
+      return false;
+    }
+  }
+  return true;
 }
 
 // One side of a join condition: [qualifier "."] field. The qualifier's token and the
@@ -540,9 +688,13 @@ bool TVnSelectParser::ReadJoinOperand(std::string& qualifier, std::string& field
   if (m_scanner->Peek() == "." && !TableDefs().FindByAlias(field) && !namesDatabase(field))
     return false;
   Next();
+  // After a dot any word is a name: t.date.
+  const auto isPart = [this, &isName] {
+    return isName() || (TokenKind() == tkKeyword && !TokenIsQuoted());
+  };
   if (Token() == "." && !TokenIsQuoted()) {
     Next();
-    if (!isName() || m_scanner->BlankCount() != 0)
+    if (!isPart() || m_scanner->BlankCount() != 0)
       return false;
     qualifier = field;
     field = NameValue();
@@ -551,7 +703,7 @@ bool TVnSelectParser::ReadJoinOperand(std::string& qualifier, std::string& field
     Next();
     if (Token() == "." && !TokenIsQuoted() && !TableDefs().FindByAlias(qualifier)) {
       Next();
-      if (!isName() || NameValue().empty())
+      if (!isPart() || NameValue().empty())
         return false;
       qualifier += "." + field;
       field = NameValue();
@@ -596,9 +748,27 @@ void TVnSelectParser::ParseJoin() {
     return;
   }
   Next();
+  // JOIN (t2) ON ...: brackets around the one table brought in change nothing.
+  int open = 0;
+  for (; Token() == "(" && !TokenIsQuoted(); ++open) {
+    if (SelectFollows() || SameText(m_scanner->Peek(), "VALUES")) {
+      Unsupported("Derived tables are");
+      return;
+    }
+    m_fromBrackets.push_back(false);
+    Next();
+  }
   ParseTableRef();
   if (m_state == psError)
     return;
+  for (; open > 0; --open) {
+    if (Token() != ")" || TokenIsQuoted()) {
+      m_state = psError;
+      return;
+    }
+    m_fromBrackets.pop_back();
+    Next();
+  }
   TVnTableDef* right = TableDefs().FindByAlias(m_lastAlias);
   if (!right) {
     m_state = psError;
@@ -790,6 +960,32 @@ bool TVnSelectParser::AtEntryEnd() const {
   return TokenKind() == tkEnd || TokenKind() == tkKeyword || (Token() == "," && !TokenIsQuoted());
 }
 
+// ASC or DESC after an ORDER BY entry: whether it is DESC.
+bool TVnSelectParser::ReadDirection() {
+  if (TokenIs("DESC")) {
+    Next();
+    return true;
+  }
+  if (TokenIs("ASC"))
+    Next();
+  return false;
+}
+
+// A GROUP BY or ORDER BY entry that is no name, read again from mark as expression text.
+bool TVnSelectParser::ReadEntryText(const ReadMark& mark, std::string& entry) {
+  if (!CanReadAsText())
+    return false;
+  RewindTo(mark);
+  entry.clear();
+  if (!ReadExpressionText(entry, false))
+    return false;
+  if (!AtEntryEnd() && !TokenIs("ASC") && !TokenIs("DESC")) {
+    m_state = psError;
+    return false;
+  }
+  return true;
+}
+
 void TVnSelectParser::ParseGroupBy() {
   // An entry written twice is kept once; a set, so that long lists are not searched through
   // for each entry.
@@ -798,9 +994,12 @@ void TVnSelectParser::ParseGroupBy() {
   while (TokenKind() != tkEnd && TokenKind() != tkKeyword) {
     std::string entry;
     bool expression = false;
+    const ReadMark mark = MarkHere();
     if (!ReadListEntry(entry, expression) || !AtEntryEnd()) {
       m_state = psError;
-      return;
+      if (!ReadEntryText(mark, entry))
+        return;
+      expression = true;
     }
     if (entries.insert(entry).second)
       expression ? GroupByItems().AddExpression(entry) : GroupByItems().Add(entry);
@@ -811,6 +1010,11 @@ void TVnSelectParser::ParseGroupBy() {
         return;
       }
     }
+  }
+  if (TokenIs("WITH") && SameText(m_scanner->Peek(), "ROLLUP")) {
+    GroupByItems().SetWithRollup(true);
+    Next();
+    Next();
   }
   if (TokenKind() == tkEnd) {
     m_state = psDone;
@@ -832,20 +1036,19 @@ void TVnSelectParser::ParseOrderBy() {
   while (TokenKind() != tkEnd && TokenKind() != tkKeyword) {
     std::string entry;
     bool expression = false;
-    if (!ReadListEntry(entry, expression)) {
+    const ReadMark mark = MarkHere();
+    bool read = ReadListEntry(entry, expression);
+    bool descending = read && ReadDirection();
+    if (!read || !AtEntryEnd()) {
       m_state = psError;
-      return;
-    }
-    bool descending = false;
-    if (TokenIs("DESC")) {
-      descending = true;
-      Next();
-    } else if (TokenIs("ASC")) {
-      Next();
-    }
-    if (!AtEntryEnd()) {
-      m_state = psError;
-      return;
+      if (!ReadEntryText(mark, entry))
+        return;
+      expression = true;
+      descending = ReadDirection();
+      if (!AtEntryEnd()) {
+        m_state = psError;
+        return;
+      }
     }
     if (written.Add(expression ? entry : OrderByItems().QuoteItem(entry)))
       OrderByItems().AddItem(entry, descending, expression);

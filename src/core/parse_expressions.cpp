@@ -99,6 +99,12 @@ void TVnSelectParser::ParseExpression(TVnFunctionDef& item, TVnTableDef*& table,
   // A select list of "*" alone: the item stands for every column.
   if (selectItem && Token() == "*" && !TokenIsQuoted()) {
     Next();
+    // SELECT *, a: the star is an item of its own, written as it stands.
+    if (Token() == "," && !TokenIsQuoted()) {
+      item.SetName("*");
+      item.SetKind(fkNone);
+      return;
+    }
     if (!TokenIs("FROM")) {
       m_state = psError;
       return;
@@ -114,32 +120,76 @@ void TVnSelectParser::ParseExpression(TVnFunctionDef& item, TVnTableDef*& table,
   if (!ReadExpression(item, context, text, selectItem))
     return;
 
-  if (selectItem) {
-    std::string alias;
-    bool named = false;
-    if (TokenIs("AS")) {
-      Next();
-      named = true;
-    }
-    const TVnTokenKind kind = TokenKind();
-    const bool wordAfterAs = named && !TokenIsQuoted() &&
-                             (kind == tkFunction || (kind == tkKeyword && !EndsSelectItem()));
-    if (kind == tkIdentifier || kind == tkQuotedName || kind == tkString || wordAfterAs) {
-      alias = NameValue();
-      Next();
-      named = true;
-    } else if (named) {
-      m_state = psError; // AS without a name
-      return;
-    }
-    // An empty name (AS ``) names nothing: the item keeps its automatic one.
-    if (named && !alias.empty()) {
-      field->SetAlias(alias);
-      m_aliasGiven = true;
-    }
-  }
-  if (!AtExpressionEnd(context))
+  // Strings side by side are one string ('a' 'b' is 'ab'), not a string and its alias.
+  // N'x' and _utf8'x' are one literal, not a column and its alias.
+  const bool introducer = item.Kind() == fkField && item.ArgCount() == 0 && !item.Name().empty() &&
+                          (SameText(item.Name(), "N") || item.Name().front() == '_');
+  if (selectItem && (item.Kind() == fkString || introducer) && TokenKind() == tkString) {
     m_state = psError;
+    return;
+  }
+  // t.* names no output of its own.
+  const TVnTokenKind after = TokenKind();
+  if (selectItem && item.Kind() == fkField && item.Name().empty() &&
+      (TokenIs("AS") || after == tkIdentifier || after == tkString)) {
+    m_state = psError;
+    return;
+  }
+  if (selectItem && !ReadAlias(*field))
+    return;
+  if (!AtExpressionEnd(context) && !(selectItem && TokenStartsSetOperation()))
+    m_state = psError;
+}
+
+// [AS] alias after a select item.
+bool TVnSelectParser::ReadAlias(TVnFieldDef& field) {
+  std::string alias;
+  bool named = false;
+  if (TokenIs("AS")) {
+    Next();
+    named = true;
+  }
+  const TVnTokenKind kind = TokenKind();
+  const bool wordAfterAs =
+      named && !TokenIsQuoted() &&
+      (kind == tkFunction || kind == tkOther || (kind == tkKeyword && !EndsSelectItem()));
+  // b exp, a date: a word of the lists that the server does not reserve names the output.
+  const bool bareWord = !named && (kind == tkFunction || kind == tkKeyword) && !TokenIsQuoted() &&
+                        !EndsSelectItem() && !IsReservedWord(Token()) &&
+                        CharAfterToken(true) != '(';
+  // UNION after an item starts the next statement of a union: it names nothing.
+  const bool setOperation = !named && TokenStartsSetOperation();
+  if ((kind == tkIdentifier || kind == tkQuotedName || kind == tkString || wordAfterAs ||
+       bareWord) &&
+      !setOperation) {
+    alias = NameValue();
+    Next();
+    named = true;
+  } else if (named) {
+    m_state = psError; // AS without a name
+    return false;
+  }
+  // An empty name (AS ``) names nothing: the item keeps its automatic one.
+  if (named && !alias.empty()) {
+    field.SetAlias(alias);
+    m_aliasGiven = true;
+  }
+  return true;
+}
+
+// A select item read as expression text, with its alias.
+bool TVnSelectParser::ReadSelectItemText(TVnFieldDef& item) {
+  std::string text;
+  if (!ReadExpressionText(text, false))
+    return false;
+  item.SetName(text);
+  item.SetKind(fkExpression);
+  if (!ReadAlias(item))
+    return false;
+  const bool end = AtSelectItemEnd();
+  if (!end)
+    m_state = psError;
+  return end;
 }
 
 // An expression: terms joined by arithmetic operators. A single term fills item as what it
@@ -307,9 +357,11 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
         Next();
         break;
       }
-      if (IsNameKind(TokenKind()))
+      // After a dot any word is a name: t.date, t.string.
+      const bool keywordPart = TokenKind() == tkKeyword && !TokenIsQuoted();
+      if (IsNameKind(TokenKind()) || keywordPart)
         name = NameValue();
-      if (!IsNameKind(TokenKind()) || name.empty()) {
+      if ((!IsNameKind(TokenKind()) && !keywordPart) || name.empty()) {
         m_state = psError;
         return false;
       }
@@ -498,6 +550,35 @@ bool TVnSelectParser::EndsSelectItem() const {
   return words.Contains(Token());
 }
 
+bool TVnSelectParser::HasKeywordArguments(std::string_view name) const {
+  static const TVnWordList words = [] {
+    TVnWordList list;
+    list.SetCommaText("CAST,CONVERT,EXTRACT,TIMESTAMPDIFF,TIMESTAMPADD,TRIM,POSITION,GET_FORMAT,"
+                      "WEIGHT_STRING,JSON_VALUE");
+    return list;
+  }();
+  return words.Contains(name) && !TokenIsQuoted();
+}
+
+bool TVnSelectParser::IsWindowOnlyFunction(std::string_view name) const {
+  static const TVnWordList words = [] {
+    TVnWordList list;
+    list.SetCommaText("ROW_NUMBER,RANK,DENSE_RANK,NTILE,LEAD,LAG,FIRST_VALUE,LAST_VALUE,"
+                      "NTH_VALUE,CUME_DIST,PERCENT_RANK");
+    return list;
+  }();
+  return !TokenIsQuoted() && words.Contains(name);
+}
+
+bool TVnSelectParser::EndsSelectList() const {
+  static const TVnWordList words = [] {
+    TVnWordList list;
+    list.SetCommaText("FROM,WHERE,GROUP,HAVING,ORDER,LIMIT,INTO,UNION,PROCEDURE,FOR,LOCK,WINDOW");
+    return list;
+  }();
+  return !TokenIsQuoted() && words.Contains(Token());
+}
+
 // Whether the word after the current token is SELECT itself, not a name spelt so (`select`).
 bool TVnSelectParser::SelectFollows() const {
   const std::string& text = m_scanner->Text();
@@ -521,6 +602,12 @@ void TVnSelectParser::Unsupported(const char* construct) {
 bool TVnSelectParser::ReadCall(TVnFunctionDef& item, ExpressionContext& context,
                                const std::string& name, bool known, std::string& text) {
   if (++m_nesting > kMaxNesting) {
+    m_state = psError;
+    return false;
+  }
+  // Arguments that are words of the call's own syntax (units, types, character sets) are
+  // no fields: such a call is read as expression text.
+  if (HasKeywordArguments(name)) {
     m_state = psError;
     return false;
   }
@@ -573,6 +660,10 @@ bool TVnSelectParser::ReadCall(TVnFunctionDef& item, ExpressionContext& context,
     Unsupported("Window functions are");
     return false;
   }
+  if (IsWindowOnlyFunction(name)) {
+    m_state = psError; // RANK() without OVER is no call
+    return false;
+  }
   // A function the dialect does not list, called without arguments: still a call.
   if (!known && item.ArgCount() == 0) {
     if (m_scanner->IsPlainName(name)) {
@@ -596,7 +687,7 @@ bool TVnSelectParser::ReadCall(TVnFunctionDef& item, ExpressionContext& context,
 
 bool TVnSelectParser::ParseCriteria(TVnCriterions& list) {
   // Nothing to read: an empty list (WHERE at the end of the text).
-  if (TokenKind() == tkEnd || (TokenKind() == tkKeyword && !TokenIs("NOT")))
+  if (TokenKind() == tkEnd || (TokenKind() == tkKeyword && EndsSelectList()))
     return true;
   return ParseConditionList(list);
 }
@@ -680,6 +771,7 @@ std::unique_ptr<TVnSelectParser::ConditionNode> TVnSelectParser::ParseNotConditi
     node->parts.push_back(std::move(negated));
     return node;
   }
+  const ReadMark mark = MarkHere();
   if (Token() == "(" && !TokenIsQuoted()) {
     if (SelectFollows()) {
       Unsupported("Subqueries are");
@@ -687,15 +779,19 @@ std::unique_ptr<TVnSelectParser::ConditionNode> TVnSelectParser::ParseNotConditi
     }
     Next();
     std::unique_ptr<ConditionNode> inner = ParseOrConditions();
-    if (!inner)
-      return nullptr;
-    if (Token() != ")" || TokenIsQuoted()) {
-      m_state = psError;
-      return nullptr;
+    if (inner && Token() == ")" && !TokenIsQuoted()) {
+      Next();
+      if (AtConditionEnd()) {
+        ++inner->brackets;
+        return inner;
+      }
     }
-    Next();
-    ++inner->brackets;
-    return inner;
+    // (a, b) = (1, 2), (a + 1) > 2: the brackets are part of one condition.
+    m_state = psError;
+    if (!CanReadAsText())
+      return nullptr;
+    RewindTo(mark);
+    return ReadConditionText();
   }
   if (TokenIs("EXISTS")) {
     Unsupported("Subqueries are");
@@ -704,8 +800,42 @@ std::unique_ptr<TVnSelectParser::ConditionNode> TVnSelectParser::ParseNotConditi
   auto node = std::make_unique<ConditionNode>();
   node->condition = std::make_unique<TVnCriterion>();
   node->condition->SetParser(this);
-  if (!ParseCondition(*node->condition))
+  if (ParseCondition(*node->condition) && AtConditionEnd())
+    return node;
+  m_state = psError;
+  if (!CanReadAsText())
     return nullptr;
+  RewindTo(mark);
+  return ReadConditionText();
+}
+
+// Where one condition of a list ends: at AND, OR, a closing bracket, the next clause or the
+// end of the statement.
+bool TVnSelectParser::AtConditionEnd() const {
+  if (TokenKind() == tkEnd)
+    return true;
+  if (TokenIsQuoted())
+    return false;
+  return Token() == ")" || AtAnd() || AtOr() || TokenIs("XOR") ||
+         (TokenKind() == tkKeyword && EndsSelectList());
+}
+
+// A condition no operator of the list can hold (a REGEXP b, a IS TRUE, MATCH ... AGAINST, a
+// value alone): its text, standing for itself, without an operator.
+std::unique_ptr<TVnSelectParser::ConditionNode> TVnSelectParser::ReadConditionText() {
+  std::string text;
+  if (!ReadExpressionText(text, true))
+    return nullptr;
+  if (!AtConditionEnd()) {
+    m_state = psError;
+    return nullptr;
+  }
+  auto node = std::make_unique<ConditionNode>();
+  node->condition = std::make_unique<TVnCriterion>();
+  node->condition->SetParser(this);
+  node->condition->Left().SetName(text);
+  node->condition->Left().SetKind(fkExpression);
+  node->condition->SetOperator(std::string());
   return node;
 }
 

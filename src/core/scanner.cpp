@@ -5,6 +5,7 @@
 #include "text_utils.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 namespace vantor {
@@ -149,6 +150,7 @@ void TVnSQLScanner::Reset() {
   m_kind = tkEnd;
   m_checkpointCount = 0;
   m_nextCheckpoint = 0;
+  m_openCodeComments = 0;
 }
 
 std::string TVnSQLScanner::Peek() {
@@ -256,7 +258,7 @@ void TVnSQLScanner::SkipBlanks() {
       width = 1;
     else if (c == '\r' && At(m_pos + 1) == '\n')
       width = 2;
-    else if ((c == '-' || c == '#' || c == '/') && SkipComment())
+    else if ((c == '-' || c == '#' || c == '/' || c == '*') && SkipComment())
       continue;
     else
       return;
@@ -280,6 +282,19 @@ void TVnSQLScanner::SkipBlanks() {
 bool TVnSQLScanner::SkipComment() {
   const char c = At(m_pos);
   const char next = At(m_pos + 1);
+  // The end of a comment whose text is read as code: a blank like the comment itself.
+  if (c == '*') {
+    if (m_openCodeComments == 0 || next != '/')
+      return false;
+    --m_openCodeComments;
+    if (m_kind != tkBlank && m_kind != tkLineBreak)
+      m_blankCount = 0;
+    ++m_blankCount;
+    m_kind = tkBlank;
+    m_pos += 2;
+    m_linePos += 2;
+    return true;
+  }
   const bool dashes = c == '-' && next == '-' &&
                       (m_pos + 2 > m_length || IsSpace(At(m_pos + 2)) || At(m_pos + 2) == '\r' ||
                        At(m_pos + 2) == '\n');
@@ -303,6 +318,27 @@ bool TVnSQLScanner::SkipComment() {
   const int startColumn = m_linePos;
   m_pos += 2;
   m_linePos += 2;
+  // /*!50700 ... */ and /*M!100200 ... */: the server reads their text as code when its
+  // version is at least the one written (and always without one); so does the scanner.
+  if (At(m_pos) == '!' || (At(m_pos) == 'M' && At(m_pos + 1) == '!')) {
+    const bool mariaDB = At(m_pos) == 'M';
+    int at = m_pos + (mariaDB ? 2 : 1);
+    // A version has five or six digits (six after M!); fewer digits are text of the comment.
+    long version = 0;
+    int digits = 0;
+    while (digits < 6 && IsDigit(At(at + digits)))
+      version = version * 10 + (At(at + digits++) - '0');
+    if (digits == 6 || (digits == 5 && !mariaDB))
+      at += digits;
+    else
+      version = 0;
+    if (version <= kServerVersion) {
+      m_linePos += at - m_pos;
+      m_pos = at;
+      ++m_openCodeComments;
+      return true;
+    }
+  }
   while (true) {
     if (m_pos > m_length)
       throw EVnParserError(4, "/*", startLine, startColumn);
@@ -433,7 +469,14 @@ std::string TVnSQLScanner::ReadRawToken() {
         r.append(m_text, static_cast<std::size_t>(m_pos - 1),
                  static_cast<std::size_t>(close - m_pos + 1));
         m_pos = close + 1;
-        m_kind = tkInteger;
+        // Hex digits in pairs, or binary digits; anything else is no literal (x'hello').
+        const bool hex = r[0] == 'x' || r[0] == 'X';
+        const std::string_view digits(r.data() + 2, r.size() - 3);
+        bool valid = !hex || digits.size() % 2 == 0;
+        for (char d : digits)
+          valid = valid && (hex ? std::isxdigit(static_cast<unsigned char>(d)) != 0
+                                : (d == '0' || d == '1'));
+        m_kind = valid ? tkInteger : tkOther;
         break;
       } else if (!r.empty()) {
         break;
@@ -485,7 +528,7 @@ std::string TVnSQLScanner::ReadRawToken() {
       while (i <= m_length && IsDigit(At(i)))
         ++i;
       // An exponent: 2.5e3, 2.5E-4.
-      if (i > m_pos + 1 && (At(i) == 'e' || At(i) == 'E')) {
+      if (At(i) == 'e' || At(i) == 'E') {
         int j = i + 1;
         if (At(j) == '+' || At(j) == '-')
           ++j;

@@ -129,6 +129,8 @@ public:
   virtual bool IsStringEnd(char c, std::string_view collected, char quoteChar, char next) const;
   // Whether "#" starts a comment to the end of the line ("--" and "/* */" always do).
   virtual bool HashComments() const;
+  // Whether a name holding ".db" names a file table, quoted as a whole (data.dbf).
+  virtual bool FileLikeNames() const { return true; }
   virtual char IdentQuoteChar() const;
   virtual bool QuoteAliases() const;
   virtual bool QuoteIdentifiers() const { return m_quoteIdentifiers; }
@@ -222,6 +224,10 @@ private:
   int m_blankCount = 0;
   bool m_emptyStringMark = false;
   bool m_quoteIdentifiers = true;
+  // Comments whose text is code (/*!...*/) still open; their "*/" reads as a blank.
+  int m_openCodeComments = 0;
+  // The server version executable comments are compared with (MariaDB 10.11).
+  static constexpr long kServerVersion = 101199;
 
   // The character classes of this scanner, read once from the virtual tests in Create():
   // the tokenizer looks them up for every character.

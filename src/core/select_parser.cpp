@@ -65,6 +65,7 @@ void TVnSelectParser::Clear() {
   m_whereItems->SetGroupKind(gkAll);
   m_groupByItems->Clear();
   m_groupByItems->SetAutomatic(true);
+  m_groupByItems->SetWithRollup(false);
   m_havingItems->Clear();
   m_havingItems->SetGroupKind(gkAll);
   m_orderByItems->Clear();
@@ -93,7 +94,11 @@ std::string TVnSelectParser::GetScript() {
   if (Distinct())
     head += FormatKeyword("DISTINCT") + " ";
   text.insert(0, head);
-  text += ClausesScript();
+  const std::string clauses = ClausesScript();
+  // A statement without FROM ends its select list without a line break.
+  if (!clauses.empty() && !EndsWith(text, "\r\n"))
+    text += "\r\n";
+  text += clauses;
   return text;
 }
 

@@ -141,12 +141,21 @@ protected:
   // decoded (doubled quotes undoubled, and the dialect's escapes applied), and a text in the
   // string quote reads as a string even where that quote also quotes names.
   const std::string& Token() const { return m_scanner->Token(); }
-  TVnTokenKind TokenKind() const;
+  // Asked for every token several times: inline, the rare case out of line.
+  TVnTokenKind TokenKind() const {
+    const TVnTokenKind kind = m_scanner->Kind();
+    return kind == tkQuotedName ? QuotedNameKind() : kind;
+  }
+  TVnTokenKind QuotedNameKind() const;
   std::string TokenValue() const;
   // The value of a name token, kept in its quotes where rendering would misread it plain.
   std::string NameValue() const;
   bool TokenIs(std::string_view word) const;
-  bool TokenIsQuoted() const;
+  bool TokenIsQuoted() const {
+    const TVnTokenKind kind = m_scanner->Kind();
+    return m_scanner->InString() &&
+           (kind == tkString || kind == tkIdentifier || kind == tkQuotedName);
+  }
   void Next() { m_scanner->NextToken(); }
   // Undoes the escapes of a quoted text whose quote is quote.
   virtual std::string DecodeQuoted(std::string_view text, char quote) const;
@@ -155,7 +164,16 @@ protected:
   void AfterConditions(bool afterWhere);
 
   bool TokenIsTableName() const;
+  bool IndexHintFollows() const;
+  void OpenFromBracket();
+  void CloseFromBracket();
+  // The brackets open in the FROM clause, each with whether a comma stood inside it.
+  std::vector<bool> m_fromBrackets;
+  bool ReadIndexHints(std::string& hints);
   bool TokenStartsSelectList() const;
+  void SelectListEnd();
+  bool AtSelectItemEnd() const;
+  bool TokenStartsSetOperation() const;
   bool ReadJoinOperand(std::string& qualifier, std::string& field);
   void ParseUsing(TVnTableDef& left, TVnTableDef& right, TVnJoinKind kind);
   void ParseOnLinks(TVnTableDef& left, TVnTableDef& right, TVnJoinKind kind);
@@ -185,6 +203,12 @@ protected:
   bool IsValueWord(std::string_view word) const;
   // Whether the current word ends a select item rather than naming it (FROM, WHERE ...).
   bool EndsSelectItem() const;
+  // Whether the current word ends the select list (FROM, WHERE ... and INTO, UNION).
+  bool EndsSelectList() const;
+  // Whether a call of name may take words of its own syntax as arguments (CAST(a AS DATE)).
+  bool HasKeywordArguments(std::string_view name) const;
+  // Whether name is a function that exists only with OVER (RANK, ROW_NUMBER).
+  bool IsWindowOnlyFunction(std::string_view name) const;
   // Fields read in the arguments of the select item being read, with the qualifier each was
   // written with ('' for none); not owned.
   std::unordered_map<const TVnFunctionDef*, std::string> m_argumentQualifiers;
@@ -194,8 +218,45 @@ protected:
   void Unsupported(const char* construct);
   bool SelectFollows() const;
   std::string m_unsupported;
-  // Condition lists and conditions, below ParseCriteria.
+  // Text the model holds as expression text (fkExpression items, conditions without an
+  // operator of the list, expression entries), read with the dialect's expression grammar.
   struct ConditionNode;
+  struct ReadMark {
+    int start;
+    TVnParseState state;
+    int nesting;
+    int tables;
+  };
+  ReadMark MarkHere() const;
+  // Back to a mark, to read the text from there again another way.
+  void RewindTo(const ReadMark& mark);
+  // Whether the error met may go away when the text is read as expression text.
+  bool CanReadAsText() const;
+  int TokenStart() const;
+  int TokenEnd() const;
+  bool TokenIsWord() const;
+  bool QuoteFollows() const;
+  char CharAfterToken(bool blanks) const;
+  bool IsReservedWord(std::string_view word) const;
+  void AppendToken(std::string& out, bool name);
+  bool AppendBracketed(std::string& out);
+  bool AppendNameOrCall(std::string& out);
+  bool AppendOperand(std::string& out, int& units);
+  bool ReadExpressionText(std::string& out, bool conditions);
+  bool AppendExpression(std::string& out, bool conditions);
+  bool AppendList(std::string& out);
+  bool AppendArguments(std::string& out);
+  bool ReadArguments(std::string& out);
+  bool IsPlainWord(std::string_view word) const;
+  bool AtConditionEnd() const;
+  std::unique_ptr<ConditionNode> ReadConditionText();
+  bool ReadSelectItemText(TVnFieldDef& item);
+  bool ReadAlias(TVnFieldDef& field);
+  bool ReadDirection();
+  bool ReadEntryText(const ReadMark& mark, std::string& entry);
+  int m_textEnd = 0;       // the position after the last token written to expression text
+  int m_textCallDepth = 0; // calls around the expression text being read
+  // Condition lists and conditions, below ParseCriteria.
   bool ParseConditionList(TVnCriterions& list);
   std::unique_ptr<ConditionNode> ParseOrConditions();
   std::unique_ptr<ConditionNode> ParseAndConditions();

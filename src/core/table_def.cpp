@@ -85,6 +85,7 @@ void TVnTableDef::Assign(const TVnCollectionItem& source) {
   m_alias = src->m_alias;
   Fields().Assign(src->Fields());
   m_name = src->m_name;
+  m_indexHints = src->m_indexHints;
 }
 
 void TVnTableDef::SetParser(TVnModelRoot* parser) {

@@ -36,6 +36,11 @@ public:
   bool HasFields() const { return m_fields != nullptr; }
   bool HasJoins() const { return m_joins != nullptr; }
 
+  // Index hints written after the table's alias, as their text (USE INDEX (i1) ...): the
+  // server's plan, not the rows, depends on them, and the text keeps them.
+  const std::string& IndexHints() const { return m_indexHints; }
+  void SetIndexHints(const std::string& s) { m_indexHints = s; }
+
   // The table's FROM entry with its join chain.
   virtual std::string GetScript() const;
 
@@ -58,6 +63,7 @@ private:
   mutable std::unique_ptr<TVnFieldDefs> m_fields;
   mutable std::unique_ptr<TVnJoinDefs> m_joins;
   std::string m_name;
+  std::string m_indexHints;
 };
 
 // The FROM tables. Besides the list it keeps, for speed, the output names in use and the

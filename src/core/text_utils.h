@@ -30,6 +30,7 @@ std::string JoinCommaText(const std::vector<std::string>& items);
 
 std::string Trim(std::string_view text);
 bool StartsWith(std::string_view text, std::string_view prefix);
+bool EndsWith(std::string_view text, std::string_view suffix);
 // Whether text contains part, ignoring the letter case of ASCII letters.
 bool ContainsText(std::string_view text, std::string_view part);
 

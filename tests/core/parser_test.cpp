@@ -152,8 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
                    Lines({"SELECT STRAIGHT_JOIN SQL_BUFFER_RESULT HIGH_PRIORITY DISTINCTROW ",
                           "  t.a", "FROM", "  t", "WHERE", "  (a = 1)"}) +
                        "LIMIT 5, 10"},
+        // The offset keeps the form it was written in.
         RenderCase{"LimitOffsetWord", TDialect::MySQL, false, "SELECT a FROM t LIMIT 10 OFFSET 20",
-                   Lines({"SELECT ", "  t.a", "FROM", "  t"}) + "LIMIT 20, 10"},
+                   Lines({"SELECT ", "  t.a", "FROM", "  t"}) + "LIMIT 10 OFFSET 20"},
         RenderCase{
             "BackslashesSurvive", TDialect::MySQL, false,
             "SELECT a FROM t WHERE a = 'C:\\\\temp\\\\it\\'s'",
@@ -173,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
             "SELECT COUNT(DISTINCT a.x) FROM a INNER JOIN b ON (a.n LIKE b.m) WHERE a.y = NULL",
             Lines({"SELECT ", "  COUNT(DISTINCT a.x) AS FIELD_1", "FROM", "  a ",
                    "  INNER JOIN b ON (a.n LIKE b.m)", "WHERE", "  (a.y = NULL)"})},
-        RenderCase{"EndsAtSemicolon", TDialect::MySQL, false, "SELECT a FROM t; garbage here",
+        RenderCase{"EndsAtSemicolon", TDialect::MySQL, false, "SELECT a FROM t; -- the end",
                    Lines({"SELECT ", "  t.a", "FROM", "  t"})}),
     [](const testing::TestParamInfo<RenderCase>& info) { return info.param.name; });
 
@@ -231,8 +232,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "OVER", 1, 17},
         ErrorCase{"Union", TDialect::MySQL, "SELECT a FROM t UNION SELECT b FROM u",
                   "UNION is not supported here: 'UNION' at position 17 of line 1.", "UNION", 1, 17},
-        ErrorCase{"PlusPlus", TDialect::MySQL, "SELECT a + + b FROM t",
-                  "Invalid token '+' at position 12 of line 1.", "+", 1, 12},
+        // a + + b is a + (+b); a + * b is no expression.
+        ErrorCase{"PlusStar", TDialect::MySQL, "SELECT a + * b FROM t",
+                  "Invalid token '*' at position 12 of line 1.", "*", 1, 12},
+        // Text after ";" is a second statement, never silently dropped.
+        ErrorCase{"SecondStatement", TDialect::MySQL, "SELECT a FROM t; SELECT b FROM t",
+                  "Invalid token 'SELECT' at position 18 of line 1.", "SELECT", 1, 18},
         ErrorCase{"SecondLine", TDialect::MySQL, "SELECT a\r\nFROM t\r\nWHERE (a = )",
                   "Invalid token ')' at position 12 of line 3.", ")", 3, 12},
         ErrorCase{"RepeatedOption", TDialect::MySQL, "SELECT STRAIGHT_JOIN STRAIGHT_JOIN a FROM t",
@@ -244,11 +249,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "Invalid token '2147483648' at position 23 of line 1.", "2147483648", 1, 23},
         ErrorCase{"TextAfterLimit", TDialect::MySQL, "SELECT a FROM t LIMIT 1 x",
                   "Invalid token 'x' at position 25 of line 1.", "x", 1, 25},
-        ErrorCase{"KeywordAsTableName", TDialect::MySQL, "SELECT a FROM data",
-                  "Invalid token 'data' at position 15 of line 1.", "data", 1, 15},
-        // LIMIT is no word of the generic dialect: it reads as an alias of t.
+        // A word the server reserves names no table unquoted (data, user, tables do).
+        ErrorCase{"ReservedWordAsTableName", TDialect::MySQL, "SELECT a FROM order",
+                  "Invalid token 'order' at position 15 of line 1.", "order", 1, 15},
+        // LIMIT is no clause of the generic dialect, and a reserved word is no alias of t.
         ErrorCase{"LimitInGenericDialect", TDialect::Generic, "SELECT a FROM t LIMIT 1",
-                  "Invalid token '1' at position 23 of line 1.", "1", 1, 23},
+                  "Invalid token 'LIMIT' at position 17 of line 1.", "LIMIT", 1, 17},
         ErrorCase{"UnclosedCall", TDialect::MySQL, "SELECT COUNT(a FROM t",
                   "Invalid token 'FROM' at position 16 of line 1.", "FROM", 1, 16},
         ErrorCase{"StrayBracket", TDialect::MySQL, "SELECT a) FROM t",

@@ -130,6 +130,43 @@ const TMeaningCase kCases[] = {
     {"ThreeTableChain",
      "SELECT a.last_name, f.title FROM actor a INNER JOIN film_actor fa ON (a.actor_id = "
      "fa.actor_id) INNER JOIN film f ON (fa.film_id = f.film_id) WHERE (a.actor_id = 1)"},
+
+    // The long tail: what the model holds as expression text.
+    {"PredicatesAsValues",
+     "SELECT film_id, length > 100, rating = 'PG' AND length < 90, title LIKE 'A%' IS TRUE "
+     "FROM film WHERE film_id < 20"},
+    {"TypedAndIntroducedLiterals",
+     "SELECT DATE '2005-05-25' + INTERVAL 1 DAY, TIME'10:00', _latin1'x', N'y', 'a' 'b', "
+     "0.5e1, 1.e-2 FROM DUAL"},
+    {"KeywordSyntaxInCalls",
+     "SELECT rental_id, CAST(amount AS DECIMAL(10, 1)), CONVERT(amount, CHAR), "
+     "EXTRACT(MONTH FROM payment_date), TIMESTAMPDIFF(DAY, payment_date, last_update), "
+     "DATE_ADD(payment_date, INTERVAL 1 WEEK), TRIM(LEADING '0' FROM CONCAT('00', amount)) "
+     "FROM payment WHERE payment_id < 30"},
+    {"GroupConcatWithOrderAndSeparator",
+     "SELECT rating, GROUP_CONCAT(film_id ORDER BY film_id DESC SEPARATOR ';') FROM film "
+     "WHERE film_id < 40 GROUP BY rating"},
+    {"KeywordNamedCalls",
+     "SELECT DATE(rental_date), TIME(rental_date), YEAR(rental_date), INSERT(CAST(rental_id AS "
+     "CHAR), 1, 1, 'x') FROM rental WHERE rental_id < 10"},
+    {"MoreOperators",
+     "SELECT film_id, film_id DIV 3, film_id MOD 3, film_id % 4, film_id & 6, film_id | 8, "
+     "film_id ^ 1, film_id << 2, ~film_id, original_language_id <=> NULL FROM film "
+     "WHERE film_id < 12"},
+    {"ConditionsBeyondTheOperatorList",
+     "SELECT film_id FROM film WHERE title REGEXP '^A[CG]' OR title LIKE 'Z|_%' ESCAPE '|' "
+     "OR (film_id, rating) = (7, 'PG') OR BINARY title = 'ACE GOLDFINGER'"},
+    {"BracketedJoinsAndIndexHints",
+     "SELECT f.title, l.name FROM (film f FORCE INDEX (PRIMARY) JOIN language l ON "
+     "f.language_id = l.language_id) LEFT JOIN (film_text ft) ON ft.film_id = f.film_id "
+     "WHERE f.film_id < 6"},
+    {"StarBesideAnItem", "SELECT *, title FROM film WHERE film_id < 4"},
+    {"ExpressionsInGroupByAndOrderBy",
+     "SELECT length DIV 60 AS hours, COUNT(*) FROM film GROUP BY length DIV 60 ORDER BY "
+     "COUNT(*) DESC, hours",
+     true},
+    {"GroupByWithRollup", "SELECT rating, COUNT(*) FROM film GROUP BY rating WITH ROLLUP"},
+    {"LimitWithoutFrom", "SELECT 1 + 1, 'x' LIMIT 1"},
 };
 
 std::vector<std::string> Rows(TSQLConnection& connection, const std::string& sql) {
