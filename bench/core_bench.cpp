@@ -8,6 +8,7 @@
 // repetitions lets both sizes of a pair share whatever else the machine was doing meanwhile.
 
 #include "core/mysql_parser.h"
+#include "typical_mix.h"
 
 #include <benchmark/benchmark.h>
 
@@ -155,6 +156,19 @@ void BM_ParseAndRenderTypical(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAndRenderTypical)->ComputeStatistics("min", Fastest);
 
+// What a designer pays to open a new statement: a fresh root (its scanner's word lists, the
+// operators), the first parse and render of a typical statement, and freeing the root again.
+void BM_NewRootParseAndRender(benchmark::State& state) {
+  const std::string text = kTypicalStatement;
+  for (auto _ : state) {
+    auto root = NewParser<TVnMySelectParser>();
+    root->SetSQL(text);
+    std::string rendered = root->GetScript();
+    benchmark::DoNotOptimize(rendered);
+  }
+}
+BENCHMARK(BM_NewRootParseAndRender)->ComputeStatistics("min", Fastest);
+
 // items select items over items/100 tables joined in a chain.
 std::string LargeStatement(int items) {
   const int tables = items / kItemsPerTable;
@@ -191,6 +205,166 @@ BENCHMARK(BM_ParseAndRenderLarge)
     ->Arg(10'000)
     ->Arg(100'000)
     ->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------------------------
+// Throughput on a mix of everyday statements, as a file of them fed to vantor-sql or a designer
+// switching between its pages would see them: one root reads and writes them one by one.
+
+const std::vector<std::string>& Mix() {
+  static const std::vector<std::string> statements = bench::TypicalMix(1000);
+  return statements;
+}
+
+std::int64_t MixBytes() {
+  std::int64_t bytes = 0;
+  for (const std::string& text : Mix())
+    bytes += static_cast<std::int64_t>(text.size());
+  return bytes;
+}
+
+template <bool render> void BM_TypicalMix(benchmark::State& state) {
+  auto root = NewParser<TVnMySelectParser>();
+  for (const std::string& text : Mix()) {
+    try {
+      root->SetSQL(text);
+    } catch (const std::exception& error) {
+      state.SkipWithError(("the core refuses a statement of the mix: " + text).c_str());
+      return;
+    }
+  }
+  for (auto _ : state)
+    for (const std::string& text : Mix()) {
+      root->SetSQL(text);
+      if (render) {
+        std::string rendered = root->GetScript();
+        benchmark::DoNotOptimize(rendered);
+      }
+    }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * MixBytes());
+  state.counters["statements"] = static_cast<double>(Mix().size());
+}
+BENCHMARK_TEMPLATE(BM_TypicalMix, true)
+    ->Name("BM_TypicalMixParseAndRender")
+    ->ComputeStatistics("min", Fastest)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_TypicalMix, false)
+    ->Name("BM_TypicalMixParse")
+    ->ComputeStatistics("min", Fastest)
+    ->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------------------------
+// Linearity: one statement per dimension, grown n times in that dimension alone. Each runs at
+// three sizes ten times apart, so that a path that is quadratic in any one of them shows as a
+// step of far more than ten.
+
+std::string Numbered(const char* prefix, int i) {
+  return prefix + std::to_string(i);
+}
+
+// n select items of one table.
+std::string SelectItems(int n) {
+  std::string text = "SELECT ";
+  for (int i = 0; i < n; ++i)
+    text += (i > 0 ? ", " : "") + Numbered("c", i);
+  return text + " FROM t";
+}
+
+// n tables in the FROM list, each with an alias.
+std::string FromTables(int n) {
+  std::string text = "SELECT a0.x FROM ";
+  for (int i = 0; i < n; ++i)
+    text += (i > 0 ? ", " : "") + Numbered("t", i) + " " + Numbered("a", i);
+  return text;
+}
+
+// A chain of n joins.
+std::string JoinChain(int n) {
+  std::string text = "SELECT a0.x FROM t0 a0";
+  for (int i = 1; i <= n; ++i)
+    text += " INNER JOIN " + Numbered("t", i) + " " + Numbered("a", i) + " ON (" +
+            Numbered("a", i - 1) + ".id = " + Numbered("a", i) + ".pid)";
+  return text;
+}
+
+// n GROUP BY entries.
+std::string GroupByEntries(int n) {
+  std::string text = "SELECT COUNT(*) AS n FROM t GROUP BY ";
+  for (int i = 0; i < n; ++i)
+    text += (i > 0 ? ", " : "") + Numbered("c", i);
+  return text;
+}
+
+// n ORDER BY entries.
+std::string OrderByEntries(int n) {
+  std::string text = "SELECT c0 FROM t ORDER BY ";
+  for (int i = 0; i < n; ++i)
+    text += (i > 0 ? ", " : "") + Numbered("c", i) + (i % 2 ? " DESC" : "");
+  return text;
+}
+
+// n conditions in WHERE, joined by AND and OR.
+std::string WhereConditions(int n) {
+  std::string text = "SELECT c0 FROM t WHERE ";
+  for (int i = 0; i < n; ++i)
+    text += (i == 0 ? "" : i % 3 ? " AND " : " OR ") + Numbered("c", i) + " = " + std::to_string(i);
+  return text;
+}
+
+// One call of n arguments.
+std::string CallArguments(int n) {
+  std::string text = "SELECT CONCAT(";
+  for (int i = 0; i < n; ++i)
+    text += (i > 0 ? ", " : "") + Numbered("c", i);
+  return text + ") AS joined FROM t";
+}
+
+// An IN list of n values.
+std::string InValues(int n) {
+  std::string text = "SELECT c0 FROM t WHERE c1 IN (";
+  for (int i = 0; i < n; ++i)
+    text += (i > 0 ? ", " : "") + std::to_string(i);
+  return text + ")";
+}
+
+// A string value of n characters, with a quote and an escape now and then.
+std::string LongString(int n) {
+  std::string value;
+  for (int i = 0; i < n; ++i)
+    value += i % 100 == 99 ? "''" : i % 100 == 50 ? "\\n" : "x";
+  return "SELECT c0 FROM t WHERE c1 = '" + value + "'";
+}
+
+template <std::string (*Statement)(int)> void BM_Dimension(benchmark::State& state) {
+  const std::string text = Statement(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto root = NewParser<TVnMySelectParser>();
+    root->SetSQL(text);
+    std::string rendered = root->GetScript();
+    benchmark::DoNotOptimize(rendered);
+    state.PauseTiming();
+    root.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(text.size()));
+}
+
+#define VANTOR_DIMENSION(Statement)                                                                \
+  BENCHMARK_TEMPLATE(BM_Dimension, Statement)                                                      \
+      ->ComputeStatistics("min", Fastest)                                                          \
+      ->Arg(1'000)                                                                                 \
+      ->Arg(10'000)                                                                                \
+      ->Arg(100'000)                                                                               \
+      ->Unit(benchmark::kMillisecond)
+VANTOR_DIMENSION(SelectItems);
+VANTOR_DIMENSION(FromTables);
+VANTOR_DIMENSION(JoinChain);
+VANTOR_DIMENSION(GroupByEntries);
+VANTOR_DIMENSION(OrderByEntries);
+VANTOR_DIMENSION(WhereConditions);
+VANTOR_DIMENSION(CallArguments);
+VANTOR_DIMENSION(InValues);
+VANTOR_DIMENSION(LongString);
 
 } // namespace
 

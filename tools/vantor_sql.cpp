@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -244,13 +245,23 @@ int Run(int argc, char** argv) {
 
   std::string output;
   try {
-    root->SetSQL(WithCrLf(text));
-    // The model before rendering: rendering derives GROUP BY from the select list.
-    if (options.command == TCommand::Model)
-      output =
-          ModelToJson(*root).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    else
-      output = root->GetScript();
+    // The input is needed no more once converted: a statement of many megabytes is held
+    // once, by the scanner, while its model is built.
+    std::string statement = WithCrLf(text);
+    text = std::string();
+    root->SetSQL(std::move(statement));
+    // The model before rendering: rendering derives GROUP BY from the select list. It goes
+    // out as it is written, never held whole as text.
+    if (options.command == TCommand::Model) {
+      WriteModelJson(*root, std::cout);
+      std::cout.flush();
+      if (!std::cout) {
+        std::fprintf(stderr, "vantor-sql: cannot write the output: %s\n", std::strerror(errno));
+        return kExitInputError;
+      }
+      return kExitOk;
+    }
+    output = root->GetScript();
   } catch (const EVnParserError& e) {
     // The token as it stands in the text, NUL bytes and line breaks included.
     std::fprintf(stderr, "%s\ntoken: ", e.what());

@@ -9,14 +9,18 @@
 #include "diagram/vn_links.h"
 #include "diagram/vn_table.h"
 #include "diagram/vn_work_area.h"
+#include "editors/vn_criterion_rows.h"
 #include "editors/vn_order_panel.h"
 #include "editors/vn_select_grid.h"
+#include "editors/vn_where_panel.h"
 #include "mouse_events.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -91,6 +95,33 @@ void Journey(TMySQLVantor& designer, std::map<QString, std::unique_ptr<TMemoryDa
        [&] { grid->CommitCell(TVnSelectGrid::colOutputName, 2, QStringLiteral("films")); });
   step("toggle DISTINCT", [&] { designer.SelectPanel()->DistinctBox()->click(); });
   step("show a tab", [&] { designer.PageControl()->setCurrentIndex(3); });
+  // Criterions and Grouping criterions: a condition added by its key, its parts committed.
+  const auto key = [](TVnCriterionPanel* p, Qt::Key k) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QCoreApplication::sendEvent(p, &press);
+  };
+  const auto commit = [](TVnCriterionPanel* p, int part, const char* text) {
+    TVnCriterionRow& row = p->RootRow()->Rows()[p->RootRow()->Rows().Count() - 1];
+    p->OpenEditor(&row.Control(part), 0);
+    p->OperandEditor()->setPlainText(QString::fromLatin1(text));
+    p->CommitEdit();
+  };
+  for (int tab : {0, 2}) {
+    TVnCriterionPanel* p =
+        tab == 0 ? static_cast<TVnCriterionPanel*>(designer.WherePanel()) : designer.HavingPanel();
+    step("show a tab", [&] { designer.PageControl()->setCurrentIndex(tab); });
+    p->setFocus();
+    step("add a condition (Insert)", [&] { key(p, Qt::Key_Insert); });
+    if (tab == 2)
+      step("choose an aggregate", [&] {
+        TVnCriterionRow& row = p->RootRow()->Rows()[0];
+        p->SetHotControl(&row.Control(ciAggregate));
+        p->SetAggregateClick(QStringLiteral("COUNT"));
+      });
+    step("commit an operand",
+         [&] { commit(p, ciField, tab == 0 ? "film.rating" : "film.film_id"); });
+    step("commit an operand", [&] { commit(p, ciFirstValue, tab == 0 ? "'PG'" : "1"); });
+  }
   TVnOrderPanel* order = designer.OrderPanel();
   for (const char* name : {"films", "actor.last_name", "film.title"})
     step("add a sort entry", [&] {

@@ -35,7 +35,7 @@ TVnTableDef* TVnFromRendering::Find(const std::string& reference) const {
 void TVnFromRendering::Connect() {
   for (int i = 0; i < m_tables->Count(); ++i) {
     const TVnTableDef* owner = m_tables->Items(i);
-    if (owner->Name().empty() || owner->Qualifier().empty())
+    if (owner->Name().empty() || owner->Qualifier().empty() || !owner->HasJoins())
       continue;
     const TVnJoinDefs& joins = owner->Joins();
     for (int j = 0; j < joins.Count(); ++j) {
@@ -68,7 +68,10 @@ std::string TVnFromRendering::Head(const TVnTableDef* table) const {
 // The tables joined to table, directly or through others, in list order.
 std::vector<std::size_t> TVnFromRendering::Group(std::size_t table) const {
   std::vector<std::size_t> members{table};
-  std::vector<char> seen(m_outgoing.size(), 0);
+  // One mark per table for all groups, cleared again below: a FROM list of many separate
+  // tables must not mark out the whole list for each of them.
+  std::vector<char>& seen = m_seen;
+  seen.resize(m_outgoing.size(), 0);
   seen[table] = 1;
   for (std::size_t next = 0; next < members.size(); ++next) {
     const auto visit = [&](const TVnTableDef* other) {
@@ -82,6 +85,8 @@ std::vector<std::size_t> TVnFromRendering::Group(std::size_t table) const {
     for (std::size_t e : m_incoming[members[next]])
       visit(m_edges[e].owner);
   }
+  for (std::size_t member : members)
+    seen[member] = 0;
   std::sort(members.begin(), members.end());
   return members;
 }

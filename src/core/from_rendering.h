@@ -55,6 +55,8 @@ private:
   std::vector<std::vector<std::size_t>> m_incoming;
   // For each table, when it came into the FROM clause (from 1 on), or 0.
   std::vector<int> m_inFrom;
+  // Group's marks of the tables it has reached; all clear between calls.
+  mutable std::vector<char> m_seen;
   int m_entered = 0;
 };
 

@@ -14,6 +14,12 @@ TVnTableDef* TVnJoinDef::OwnerTable() const {
   return list ? list->OwnerTable() : nullptr;
 }
 
+void TVnJoinDef::SetRightTable(const std::string& s) {
+  m_rightTable = s;
+  if (const auto* list = dynamic_cast<const TVnJoinDefs*>(Collection()))
+    list->NoteRightTable(s);
+}
+
 void TVnJoinDef::Assign(const TVnCollectionItem& source) {
   const auto* src = dynamic_cast<const TVnJoinDef*>(&source);
   if (!src)
@@ -22,9 +28,9 @@ void TVnJoinDef::Assign(const TVnCollectionItem& source) {
   m_operator = src->m_operator;
   m_joinKind = src->m_joinKind;
   m_rightField = src->m_rightField;
-  m_rightTable = src->m_rightTable;
   m_leftField = src->m_leftField;
   m_using = src->m_using;
+  SetRightTable(src->m_rightTable);
 }
 
 bool TVnJoinDef::IsComplete() const {
@@ -106,6 +112,16 @@ std::unique_ptr<TVnCollectionItem> TVnJoinDefs::CreateItem() const {
 
 TVnTableDef* TVnJoinDefs::OwnerTable() const {
   return dynamic_cast<TVnTableDef*>(Owner());
+}
+
+void TVnJoinDefs::Added(TVnCollectionItem& item) {
+  NoteRightTable(static_cast<TVnJoinDef&>(item).RightTable());
+}
+
+void TVnJoinDefs::NoteRightTable(const std::string& rightTable) const {
+  if (const TVnTableDef* owner = OwnerTable())
+    if (TVnTableDefs* defs = owner->TableDefs())
+      defs->NoteJoinTarget(rightTable);
 }
 
 std::string TVnJoinDefs::GetScript() const {

@@ -29,7 +29,7 @@ public:
   const std::string& RightField() const { return m_rightField; }
   void SetRightField(const std::string& s) { m_rightField = s; }
   const std::string& RightTable() const { return m_rightTable; }
-  void SetRightTable(const std::string& s) { m_rightTable = s; }
+  void SetRightTable(const std::string& s);
   const std::string& LeftField() const { return m_leftField; }
   void SetLeftField(const std::string& s) { m_leftField = s; }
   // Written as USING (field): the link of two fields of one name, as the statement wrote it.
@@ -80,6 +80,12 @@ public:
 
 protected:
   std::unique_ptr<TVnCollectionItem> CreateItem() const override;
+  void Added(TVnCollectionItem& item) override;
+
+private:
+  friend class TVnJoinDef;
+  // Tells the table list the owning table is in that a join names rightTable.
+  void NoteRightTable(const std::string& rightTable) const;
 };
 
 } // namespace vantor

@@ -7,6 +7,8 @@
 #include "text_utils.h"
 
 #include <algorithm>
+#include <unordered_set>
+#include <utility>
 
 namespace vantor {
 
@@ -38,7 +40,11 @@ std::string TVnSelectParser::TokenValue() const {
 std::string TVnSelectParser::NameValue() const {
   // A name that holds a dot or a quote would be taken apart or taken as quoted already when
   // rendered: it is kept in its quotes (the model's name form).
-  return m_scanner->NameForm(TokenValue());
+  std::string value = TokenValue();
+  // Most names are bare: they are their own name form, without a copy.
+  if (m_scanner->IsBareName(value))
+    return value;
+  return m_scanner->NameForm(value);
 }
 
 std::string TVnSelectParser::DecodeQuoted(std::string_view text, char quote) const {
@@ -81,8 +87,9 @@ bool TVnSelectParser::IsJoinWord(std::string_view s) const {
 // ---------------------------------------------------------------------------------------------
 // The state machine
 
-void TVnSelectParser::SetSQL(const std::string& text) {
-  m_scanner->SetText(text);
+void TVnSelectParser::SetSQL(std::string text) {
+  // Taken by value: a caller that gives its text up spares a statement-sized copy.
+  m_scanner->SetText(std::move(text));
   if (m_scanner->Kind() == tkEnd)
     Clear();
   else
@@ -101,7 +108,12 @@ void TVnSelectParser::UpdateConditionWords() {
   for (int i = 0; i < Operators().Count(); ++i)
     for (std::string& word : SplitWords(Operators().Items(i)->Caption()))
       words.push_back(std::move(word));
-  m_conditionWords.SetWords(std::move(words));
+  // As comma text, roots with the same operators share one built list.
+  const std::string text = JoinCommaText(words);
+  if (SplitCommaText(text).size() == words.size())
+    m_conditionWords.SetCommaText(text);
+  else
+    m_conditionWords.SetWords(std::move(words));
   m_conditionCaptions = std::move(captions);
 }
 
@@ -989,6 +1001,10 @@ bool TVnSelectParser::AtEntryStart() const {
 }
 
 void TVnSelectParser::ParseGroupBy() {
+  // An entry written twice is kept once; a set, so that long lists are not searched through
+  // for each entry.
+  std::unordered_set<std::string> entries(GroupByItems().Strings().begin(),
+                                          GroupByItems().Strings().end());
   while (AtEntryStart()) {
     std::string entry;
     bool expression = false;
@@ -999,7 +1015,7 @@ void TVnSelectParser::ParseGroupBy() {
         return;
       expression = true;
     }
-    if (GroupByItems().IndexOf(entry) < 0)
+    if (entries.insert(entry).second)
       expression ? GroupByItems().AddExpression(entry) : GroupByItems().Add(entry);
     if (Token() == "," && !TokenIsQuoted()) {
       Next();

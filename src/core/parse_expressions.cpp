@@ -26,6 +26,11 @@ struct TVnSelectParser::ExpressionContext {
   std::string name = {};          // the last name read, dotted and unquoted (t.a)
   bool databaseQualified = false; // that name is db.table.field
   bool wantsName = false;         // name is kept only when asked for
+  // The text of a select item's first term that is a field, made only when an operator makes
+  // the item an expression: qualifier ('' for none) and name.
+  bool textDeferred = false;
+  std::string deferredQualifier = {};
+  std::string deferredName = {};
 };
 
 // A GROUP BY or ORDER BY entry: a name (t.a, or a select alias), kept as a name, or any other
@@ -195,6 +200,10 @@ bool TVnSelectParser::ReadExpression(TVnFunctionDef& item, ExpressionContext& co
     return false;
   bool compound = false;
   while (TokenKind() == tkOperator && !TokenIsQuoted()) {
+    if (!compound && context.textDeferred) {
+      text = FieldText(context.deferredQualifier, context.deferredName);
+      context.textDeferred = false;
+    }
     compound = true;
     text += " " + Token();
     Next();
@@ -350,11 +359,12 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
       }
       // After a dot any word is a name: t.date, t.string.
       const bool keywordPart = TokenKind() == tkKeyword && !TokenIsQuoted();
-      if ((!IsNameKind(TokenKind()) && !keywordPart) || NameValue().empty()) {
+      if (IsNameKind(TokenKind()) || keywordPart)
+        name = NameValue();
+      if ((!IsNameKind(TokenKind()) && !keywordPart) || name.empty()) {
         m_state = psError;
         return false;
       }
-      name = NameValue();
       // A part holding a dot or a quote is kept in its quotes, which a qualifier of two parts
       // could not be told apart from.
       const auto plain = [this](const std::string& part) {
@@ -383,7 +393,6 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
     }
     if (table && !(context.table && !topLevel && !context.operand))
       context.table = table;
-    const std::string qualifier = m_scanner->QuoteName(qualifierValue);
     if (star) {
       if (!topLevel || context.operand) {
         m_state = psError;
@@ -391,28 +400,60 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
       }
       item.SetName(std::string());
       item.SetKind(fkField);
-      text = qualifier + ".*";
+      text = m_scanner->QuoteName(qualifierValue) + ".*";
       return true;
     }
-    text = qualifier + "." + m_scanner->QuoteName(name);
     if (context.wantsName)
       context.name = qualifierValue + "." + name;
     context.databaseQualified = qualifierValue != value;
-    item.SetName(context.operand ? text : name);
     item.SetKind(fkField);
-    if (!context.operand && !topLevel)
-      m_argumentQualifiers[&item] = qualifierValue;
+    if (context.operand) {
+      text = FieldText(qualifierValue, name);
+      item.SetName(text);
+    } else {
+      item.SetName(name);
+      if (!topLevel)
+        m_argumentQualifiers[&item] = qualifierValue;
+    }
+    // A select item that stays one field never needs its text: it is written only should an
+    // operator follow.
+    if (!context.operand && topLevel)
+      DeferFieldText(context, std::move(qualifierValue), std::move(name));
+    else if (!context.operand)
+      text = FieldText(qualifierValue, name);
     return true;
   }
 
-  text = m_scanner->QuoteName(value);
   if (context.wantsName)
     context.name = value;
-  item.SetName(context.operand ? text : value);
   item.SetKind(fkField);
-  if (!context.operand && !topLevel)
+  if (context.operand) {
+    text = m_scanner->QuoteName(value);
+    item.SetName(text);
+    return true;
+  }
+  item.SetName(value);
+  if (!topLevel) {
     m_argumentQualifiers[&item] = std::string();
+    text = m_scanner->QuoteName(value);
+  } else {
+    DeferFieldText(context, std::string(), value);
+  }
   return true;
+}
+
+std::string TVnSelectParser::FieldText(const std::string& qualifier,
+                                       const std::string& name) const {
+  if (qualifier.empty())
+    return m_scanner->QuoteName(name);
+  return m_scanner->QuoteName(qualifier) + "." + m_scanner->QuoteName(name);
+}
+
+void TVnSelectParser::DeferFieldText(ExpressionContext& context, std::string qualifier,
+                                     std::string name) const {
+  context.textDeferred = true;
+  context.deferredQualifier = std::move(qualifier);
+  context.deferredName = std::move(name);
 }
 
 void TVnSelectParser::ForgetQualifiers(const TVnFunctionDef& item) {

@@ -129,9 +129,9 @@ void TVnSQLScanner::Create() {
   TVnScanner::Create();
   for (int i = 0; i < 256; ++i) {
     const char c = static_cast<char>(i);
-    m_classes[static_cast<std::size_t>(i)] =
-        static_cast<std::uint8_t>(((IsQuote(c) || IsIdentQuote(c)) ? ccQuote : 0) |
-                                  (IsDelimiter(c) ? ccDelimiter : 0) | (IsSpace(c) ? ccSpace : 0));
+    m_classes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(
+        ((IsQuote(c) || IsIdentQuote(c)) ? ccQuote : 0) | (IsIdentQuote(c) ? ccIdentQuote : 0) |
+        (IsDelimiter(c) ? ccDelimiter : 0) | (IsSpace(c) ? ccSpace : 0));
   }
   LoadFunctions();
   LoadKeywords();
@@ -724,11 +724,13 @@ std::string TVnSQLScanner::QuoteString(std::string_view value) const {
   return EncloseDoubling(value, StringQuoteChar());
 }
 
+bool TVnSQLScanner::IsBareName(std::string_view raw) const {
+  return std::none_of(raw.begin(), raw.end(),
+                      [this](char c) { return c == '.' || (ClassOf(c) & ccIdentQuote) != 0; });
+}
+
 std::string TVnSQLScanner::NameForm(std::string_view raw) const {
-  const bool bare =
-      raw.find('.') == std::string_view::npos &&
-      std::none_of(raw.begin(), raw.end(), [this](char c) { return IsIdentQuote(c); });
-  return bare ? std::string(raw) : EncloseDoubling(raw, IdentQuoteChar());
+  return IsBareName(raw) ? std::string(raw) : EncloseDoubling(raw, IdentQuoteChar());
 }
 
 std::string TVnSQLScanner::RawName(std::string_view nameForm) const {
@@ -815,13 +817,38 @@ std::string TVnSQLScanner::QuoteUnsafeParts(std::string_view name) const {
 std::string TVnSQLScanner::QuoteName(std::string_view name) const {
   if (name.empty())
     return std::string();
+  const char q = IdentQuoteChar();
+  if (QuoteIdentifiers()) {
+    const std::size_t firstDot = name.find('.');
+    // Most names are one or two plain parts (f, t.f): each part is simply enclosed.
+    if (firstDot == std::string_view::npos && IsBareName(name)) {
+      std::string result;
+      result.reserve(name.size() + 2);
+      result += q;
+      result.append(name);
+      result += q;
+      return result;
+    }
+    if (firstDot != std::string_view::npos && firstDot > 0 && firstDot + 1 < name.size() &&
+        IsBareName(name.substr(0, firstDot)) && IsBareName(name.substr(firstDot + 1))) {
+      std::string result;
+      result.reserve(name.size() + 4);
+      result += q;
+      result.append(name.substr(0, firstDot));
+      result += q;
+      result += '.';
+      result += q;
+      result.append(name.substr(firstDot + 1));
+      result += q;
+      return result;
+    }
+  }
   // Text that is no name form, such as a raw name nobody converted, is written as one name:
   // whatever quotes and dots it holds, it cannot end its identifier early.
   if (!IsNameForm(name))
-    return EncloseDoubling(name, IdentQuoteChar());
+    return EncloseDoubling(name, q);
   if (!QuoteIdentifiers())
     return QuoteUnsafeParts(name);
-  const char q = IdentQuoteChar();
   if (name.find('.') == std::string_view::npos)
     return IsNotQuoted(name) && !name.empty() ? EncloseDoubling(name, q) : std::string(name);
   std::string result;

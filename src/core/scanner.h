@@ -149,6 +149,8 @@ public:
   // identifier quote, else enclosed in the identifier quote with that quote doubled. Never
   // split at dots: "mysql.user" from the catalog is one table, not a table of mysql.
   std::string NameForm(std::string_view raw) const;
+  // Whether raw holds no dot and no identifier quote: a raw name that is its own name form.
+  bool IsBareName(std::string_view raw) const;
   // The raw name a one-part name form stands for: quotes removed, doubled quotes undoubled.
   std::string RawName(std::string_view nameForm) const;
   // The raw name of a name form's last part: film of sakila.film, a.b of `a.b`.
@@ -229,7 +231,7 @@ private:
 
   // The character classes of this scanner, read once from the virtual tests in Create():
   // the tokenizer looks them up for every character.
-  enum CharClass : std::uint8_t { ccQuote = 1, ccDelimiter = 2, ccSpace = 4 };
+  enum CharClass : std::uint8_t { ccQuote = 1, ccDelimiter = 2, ccSpace = 4, ccIdentQuote = 8 };
   std::uint8_t ClassOf(char c) const { return m_classes[static_cast<unsigned char>(c)]; }
   std::array<std::uint8_t, 256> m_classes{};
 

@@ -90,7 +90,7 @@ public:
   // Errors go to OnParserError when it is assigned and are raised as EVnParserError
   // otherwise; Valid tells whether the text was read. An unterminated string is always
   // raised.
-  void SetSQL(const std::string& text);
+  void SetSQL(std::string text);
   // Rebuilds the model from the scanner's text.
   virtual void Parse();
   virtual void DoError(const std::string& token, int lineNo, int linePos);
@@ -198,6 +198,9 @@ protected:
   bool ReadCall(TVnFunctionDef& item, ExpressionContext& context, const std::string& name,
                 bool known, std::string& text);
   bool AtExpressionEnd(const ExpressionContext& context) const;
+  // A field as expression text: `q`.`f`, or `f` without a qualifier.
+  std::string FieldText(const std::string& qualifier, const std::string& name) const;
+  void DeferFieldText(ExpressionContext& context, std::string qualifier, std::string name) const;
   // TRUE, CURRENT_USER and the like: values that are neither names nor calls.
   bool IsValueWord(std::string_view word) const;
   // Whether the current word ends a select item rather than naming it (FROM, WHERE ...).

@@ -132,6 +132,9 @@ TVnTableDef* TVnTableDefs::IndexFirst(const TableIndex& index, const std::string
   auto it = index.find(key);
   if (it == index.end())
     return nullptr;
+  // Most names belong to one table: no need to visit it for its place.
+  if (it->second.size() == 1)
+    return it->second.front();
   // The first in list order, as a scan would find it.
   TVnTableDef* first = nullptr;
   for (TVnTableDef* table : it->second)
@@ -150,6 +153,8 @@ TVnTableDef* TVnTableDefs::FindByName(const std::string& s) const {
 
 bool TVnTableDefs::IsJoinTarget(const TVnTableDef& table) const {
   for (int i = 0; i < Count(); ++i) {
+    if (!Items(i)->HasJoins())
+      continue;
     const TVnJoinDefs& joins = Items(i)->Joins();
     for (int j = 0; j < joins.Count(); ++j)
       if (joins.Items(j)->RightTable() == table.Alias())
@@ -239,8 +244,17 @@ void TVnTableDefs::MakeAliasesUnique() {
   }
 }
 
+void TVnTableDefs::NoteJoinTarget(const std::string& rightTable) {
+  if (!rightTable.empty())
+    m_joinTargets.insert(rightTable);
+}
+
 void TVnTableDefs::RenameJoinTable(const std::string& oldName, const std::string& newName) {
+  if (m_joinTargets.count(oldName) == 0)
+    return;
   for (int i = 0; i < Count(); ++i) {
+    if (!Items(i)->HasJoins())
+      continue;
     const TVnJoinDefs& joins = Items(i)->Joins();
     for (int j = 0; j < joins.Count(); ++j)
       if (joins.Items(j)->RightTable() == oldName)
@@ -252,18 +266,26 @@ void TVnTableDefs::Added(TVnCollectionItem& item) {
   auto& table = static_cast<TVnTableDef&>(item);
   IndexAdd(m_tablesByAlias, table.Alias(), &table);
   IndexAdd(m_tablesByName, table.Name(), &table);
-  const TVnFieldDefs& fields = table.Fields();
-  for (int i = 0; i < fields.Count(); ++i)
-    FieldAttached(*fields.Items(i));
+  if (table.HasFields()) {
+    const TVnFieldDefs& fields = table.Fields();
+    for (int i = 0; i < fields.Count(); ++i)
+      FieldAttached(*fields.Items(i));
+  }
+  // Joins the table brought with it were made where no list could hear of them.
+  if (table.HasJoins())
+    for (int i = 0; i < table.Joins().Count(); ++i)
+      NoteJoinTarget(table.Joins().Items(i)->RightTable());
 }
 
 void TVnTableDefs::Removing(TVnCollectionItem& item) {
   auto& table = static_cast<TVnTableDef&>(item);
   IndexRemove(m_tablesByAlias, table.Alias(), &table);
   IndexRemove(m_tablesByName, table.Name(), &table);
-  const TVnFieldDefs& fields = table.Fields();
-  for (int i = 0; i < fields.Count(); ++i)
-    FieldDetaching(*fields.Items(i));
+  if (table.HasFields()) {
+    const TVnFieldDefs& fields = table.Fields();
+    for (int i = 0; i < fields.Count(); ++i)
+      FieldDetaching(*fields.Items(i));
+  }
 }
 
 void TVnTableDefs::Removed(TVnCollectionItem& item) {
@@ -274,6 +296,7 @@ void TVnTableDefs::Removed(TVnCollectionItem& item) {
 void TVnTableDefs::Clearing() {
   m_tablesByAlias.clear();
   m_tablesByName.clear();
+  m_joinTargets.clear();
   m_fieldCount = 0;
   m_aliasCounts.Clear();
   m_suffixHints.clear();
@@ -284,6 +307,8 @@ void TVnTableDefs::Clearing() {
 
 void TVnTableDefs::DropDanglingJoins() {
   for (int i = 0; i < Count(); ++i) {
+    if (!Items(i)->HasJoins())
+      continue;
     TVnJoinDefs& joins = Items(i)->Joins();
     for (int j = joins.Count() - 1; j >= 0; --j) {
       const std::string& right = joins.Items(j)->RightTable();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace vantor {
@@ -30,6 +31,10 @@ public:
 
   TVnFieldDefs& Fields() const;
   TVnJoinDefs& Joins() const;
+  // Whether the field and join lists exist yet: Fields and Joins make them on first use, and
+  // a statement of many tables need not hold an empty list for each.
+  bool HasFields() const { return m_fields != nullptr; }
+  bool HasJoins() const { return m_joins != nullptr; }
 
   // Index hints written after the table's alias, as their text (USE INDEX (i1) ...): the
   // server's plan, not the rows, depends on them, and the text keeps them.
@@ -86,6 +91,9 @@ public:
   std::string MakeUniqueAlias(const std::string& base, bool force) const;
   void MakeAliasesUnique();
   void RenameJoinTable(const std::string& oldName, const std::string& newName);
+  // A join of a table in this list names rightTable (or did: the set only grows until the
+  // list is cleared, so that a name missing from it surely names no join).
+  void NoteJoinTarget(const std::string& rightTable);
 
 protected:
   std::unique_ptr<TVnCollectionItem> CreateItem() const override;
@@ -106,6 +114,10 @@ private:
   static TVnTableDef* IndexFirst(const TableIndex& index, const std::string& key);
   TableIndex m_tablesByAlias;
   TableIndex m_tablesByName;
+  // Every right table a join has named since the last Clear: a table's alias is set on
+  // every table a statement reads, and finding that no join names the old alias must not
+  // take a look at every join of the statement.
+  std::unordered_set<std::string> m_joinTargets;
 
   // Bookkeeping hooks for the field defs of the tables in this list.
   void FieldAttached(TVnFieldDef& field);

@@ -4,6 +4,8 @@
 #include "text_utils.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 namespace vantor {
 namespace {
@@ -15,26 +17,55 @@ bool LessText(const std::string& a, const std::string& b) {
 
 } // namespace
 
+TVnWordList::TVnWordList() {
+  Use(Empty());
+}
+
+void TVnWordList::Use(std::shared_ptr<const Contents> contents) {
+  m_longest = contents->longest;
+  m_filter = contents->filter;
+  m_contents = std::move(contents);
+}
+
+std::shared_ptr<const TVnWordList::Contents> TVnWordList::Empty() {
+  static const std::shared_ptr<const Contents> empty = Build({});
+  return empty;
+}
+
 void TVnWordList::Clear() {
-  m_words.clear();
-  m_slots.clear();
-  m_longest = 0;
-  m_filter.fill(0);
+  Use(Empty());
 }
 
 void TVnWordList::Add(std::string word) {
-  auto at = std::upper_bound(m_words.begin(), m_words.end(), word, LessText);
-  m_words.insert(at, std::move(word));
-  Rehash();
+  std::vector<std::string> words = m_contents->words;
+  words.push_back(std::move(word));
+  Use(Build(std::move(words)));
 }
 
 void TVnWordList::SetCommaText(std::string_view text) {
-  SetWords(SplitCommaText(text));
+  // The texts roots load are few (one per dialect and list); a host assigning many others
+  // gets them built each time rather than kept for ever.
+  constexpr std::size_t kMaxShared = 64;
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<const Contents>, std::less<>> shared;
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (auto found = shared.find(text); found != shared.end()) {
+      Use(found->second);
+      return;
+    }
+  }
+  std::shared_ptr<const Contents> built = Build(SplitCommaText(text));
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (shared.size() < kMaxShared)
+      shared.emplace(std::string(text), built);
+  }
+  Use(std::move(built));
 }
 
 void TVnWordList::SetWords(std::vector<std::string> words) {
-  m_words = std::move(words);
-  Sort();
+  Use(Build(std::move(words)));
 }
 
 std::uint64_t TVnWordList::FilterBit(std::string_view word) {
@@ -51,9 +82,10 @@ std::size_t TVnWordList::FilterLength(std::string_view word) {
 bool TVnWordList::Contains(std::string_view word) const {
   if (word.size() > m_longest || (m_filter[FilterLength(word)] & FilterBit(word)) == 0)
     return false;
-  const std::size_t mask = m_slots.size() - 1;
-  for (std::size_t i = HashText(word) & mask; m_slots[i] >= 0; i = (i + 1) & mask)
-    if (SameText(m_words[static_cast<std::size_t>(m_slots[i])], word))
+  const Contents& contents = *m_contents;
+  const std::size_t mask = contents.buckets.size() - 1;
+  for (std::size_t i = HashText(word) & mask; contents.buckets[i] >= 0; i = (i + 1) & mask)
+    if (SameText(contents.words[static_cast<std::size_t>(contents.buckets[i])], word))
       return true;
   return false;
 }
@@ -61,20 +93,15 @@ bool TVnWordList::Contains(std::string_view word) const {
 const std::string& TVnWordList::operator[](int index) const {
   if (index < 0 || index >= Count())
     throw EVnListIndexError(index);
-  return m_words[static_cast<std::size_t>(index)];
+  return m_contents->words[static_cast<std::size_t>(index)];
 }
 
 std::string TVnWordList::CommaText() const {
-  return JoinCommaText(m_words);
+  return JoinCommaText(m_contents->words);
 }
 
 bool TVnWordList::operator==(const TVnWordList& other) const {
-  return m_words == other.m_words;
-}
-
-void TVnWordList::Sort() {
-  std::stable_sort(m_words.begin(), m_words.end(), LessText);
-  Rehash();
+  return m_contents == other.m_contents || m_contents->words == other.m_contents->words;
 }
 
 std::size_t TVnWordList::HashText(std::string_view word) {
@@ -84,24 +111,26 @@ std::size_t TVnWordList::HashText(std::string_view word) {
   return hash;
 }
 
-void TVnWordList::Rehash() {
+std::shared_ptr<const TVnWordList::Contents> TVnWordList::Build(std::vector<std::string> words) {
+  auto contents = std::make_shared<Contents>();
+  contents->words = std::move(words);
+  std::stable_sort(contents->words.begin(), contents->words.end(), LessText);
   std::size_t capacity = 16;
-  while (capacity < m_words.size() * 2)
+  while (capacity < contents->words.size() * 2)
     capacity *= 2;
-  m_slots.assign(capacity, -1);
-  m_longest = 0;
-  m_filter.fill(0);
-  for (const std::string& word : m_words) {
-    m_longest = std::max(m_longest, word.size());
-    m_filter[FilterLength(word)] |= FilterBit(word);
+  contents->buckets.assign(capacity, -1);
+  for (const std::string& word : contents->words) {
+    contents->longest = std::max(contents->longest, word.size());
+    contents->filter[FilterLength(word)] |= FilterBit(word);
   }
   const std::size_t mask = capacity - 1;
-  for (std::size_t w = 0; w < m_words.size(); ++w) {
-    std::size_t i = HashText(m_words[w]) & mask;
-    while (m_slots[i] >= 0)
+  for (std::size_t w = 0; w < contents->words.size(); ++w) {
+    std::size_t i = HashText(contents->words[w]) & mask;
+    while (contents->buckets[i] >= 0)
       i = (i + 1) & mask;
-    m_slots[i] = static_cast<int>(w);
+    contents->buckets[i] = static_cast<int>(w);
   }
+  return contents;
 }
 
 } // namespace vantor

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,42 +13,58 @@ namespace vantor {
 // and operator lists and the model's aggregate list. Whatever a caller assigns, the list
 // stays sorted, so membership is always a binary search. Duplicates are kept (the MySQL
 // function list names LOCATE twice) and do not disturb the search.
+//
+// The words and their look-up table are immutable once built and shared: every model root
+// loads the same few hundred keywords and function names, and building them afresh for each
+// root cost more than parsing a typical statement. A list that is changed gets contents of
+// its own; the others keep theirs.
 class TVnWordList {
 public:
-  TVnWordList() = default;
+  TVnWordList();
 
   void Clear();
   void Add(std::string word);
+  // Lists assigned the same text share one built copy of it.
   void SetCommaText(std::string_view text);
   void SetWords(std::vector<std::string> words);
 
   // Case-insensitive membership.
   bool Contains(std::string_view word) const;
 
-  int Count() const { return static_cast<int>(m_words.size()); }
+  int Count() const { return static_cast<int>(m_contents->words.size()); }
   const std::string& operator[](int index) const;
-  const std::vector<std::string>& Words() const { return m_words; }
+  const std::vector<std::string>& Words() const { return m_contents->words; }
   std::string CommaText() const;
 
   bool operator==(const TVnWordList& other) const;
 
 private:
-  void Sort();
-
-  std::vector<std::string> m_words;
-  // Open-addressing table of indices into m_words, hashed ignoring letter case, so that a
-  // look-up neither copies nor allocates: the tokenizer asks for every word it reads.
-  void Rehash();
-  static std::size_t HashText(std::string_view word);
-  std::vector<int> m_slots;  // -1: free
-  std::size_t m_longest = 0; // no longer word can be in the list
-  // By length (the last entry for all longer ones), one bit for each first character a word
-  // of that length begins with: most tokens the scanner asks about are turned away here
-  // without hashing them (in the lists as loaded, no keyword is one letter long and no
-  // operator begins with a letter).
   static constexpr std::size_t kFilterLengths = 32;
+  struct Contents {
+    std::vector<std::string> words;
+    // Open-addressing table of indices into words, hashed ignoring letter case, so that a
+    // look-up neither copies nor allocates: the tokenizer asks for every word it reads.
+    std::vector<int> buckets; // -1: free
+    std::size_t longest = 0;  // no longer word can be in the list
+    // By length (the last entry for all longer ones), one bit for each first character a
+    // word of that length begins with: most tokens the scanner asks about are turned away
+    // here without hashing them (in the lists as loaded, no keyword is one letter long and
+    // no operator begins with a letter).
+    std::array<std::uint64_t, kFilterLengths> filter{};
+  };
+  static std::shared_ptr<const Contents> Build(std::vector<std::string> words);
+  static std::shared_ptr<const Contents> Empty();
+  static std::size_t HashText(std::string_view word);
   static std::uint64_t FilterBit(std::string_view word);
   static std::size_t FilterLength(std::string_view word);
+
+  // Sets the contents and the copy of their filter below.
+  void Use(std::shared_ptr<const Contents> contents);
+
+  std::shared_ptr<const Contents> m_contents;
+  // Copied from the contents: most words are turned away by these alone, without a look
+  // into the shared contents.
+  std::size_t m_longest = 0;
   std::array<std::uint64_t, kFilterLengths> m_filter{};
 };
 

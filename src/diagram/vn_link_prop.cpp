@@ -121,7 +121,7 @@ void TfmLinkProp::ComputeMinWidth() {
   chRightOuter->resize(w2, chRightOuter->height());
   const int checks = 2 * std::max(w1, w2) + 28;
   const int fields =
-      2 * std::max(laLeftField->width(), laRightField->width()) + cbConditions->width() + 22;
+      2 * std::max(laLeftField->width(), laRightField->width()) + cbConditions->width() + 32;
   const int caption = laCaption->fontMetrics().horizontalAdvance(laCaption->text()) + 22;
   m_minWidth = std::max({caption, fields, checks, kLeastWidth});
 }
@@ -130,8 +130,10 @@ void TfmLinkProp::FormResize() {
   const int w = width();
   const int combo = cbConditions->width();
   laCaption->setGeometry(0, 0, w, 25);
-  laLeftField->move((w - combo) / 2 - 1 - laLeftField->width(), 32 + 2);
-  laRightField->move((w + combo) / 2 + 1, 32 + 2);
+  // A little air between the field names and the comparison, which they would touch.
+  constexpr int kLabelGap = 6;
+  laLeftField->move((w - combo) / 2 - kLabelGap - laLeftField->width(), 32 + 2);
+  laRightField->move((w + combo) / 2 + kLabelGap, 32 + 2);
   cbConditions->move((w - combo) / 2, 32);
   chLeftOuter->move(w / 2 - 4 - chLeftOuter->width(), 64);
   chRightOuter->move(w / 2 + 4, 64);

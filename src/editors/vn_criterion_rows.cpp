@@ -3,6 +3,8 @@
 #include "core/select_parser.h"
 #include "resources/vn_strings.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace vantor {
@@ -66,6 +68,41 @@ QString NormalizedCaption(const QString& text) {
   caption.replace(QLatin1Char('\r'), QLatin1Char(' '));
   caption.replace(QLatin1Char('\n'), QLatin1Char(' '));
   return caption;
+}
+
+QString ReadableCaption(const QString& text) {
+  // The parts show the model's SQL, where every name is quoted; a name that reads the same
+  // bare (`f`.`rating`) is shown bare (f.rating). String literals are left as they are.
+  QString shown;
+  shown.reserve(text.size());
+  for (qsizetype i = 0; i < text.size();) {
+    const QChar c = text[i];
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      qsizetype end = i + 1;
+      while (end < text.size() && text[end] != c)
+        end += text[end] == QLatin1Char('\\') ? 2 : 1;
+      end = std::min(end + 1, text.size());
+      shown += text.mid(i, end - i);
+      i = end;
+      continue;
+    }
+    if (c == QLatin1Char('`')) {
+      // To the closing quote, past doubled ones (`a``b` is one name).
+      qsizetype close = i + 1;
+      while (close < text.size() &&
+             (text[close] != c || (close + 1 < text.size() && text[close + 1] == c)))
+        close += text[close] == c ? 2 : 1;
+      const QString name = text.mid(i + 1, close - i - 1);
+      static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+      shown +=
+          close < text.size() && plain.match(name).hasMatch() ? name : text.mid(i, close - i + 1);
+      i = close + 1;
+      continue;
+    }
+    shown += c;
+    ++i;
+  }
+  return shown;
 }
 
 QString GroupKindText(int kind) {
@@ -266,14 +303,14 @@ void TVnCriterionRow::Layout(int x) {
   }
   const bool aggregates = host.AggregatesShown();
   place(Control(ciAggregate), m_aggregate, aggregates);
-  place(Control(ciField), m_field, true);
+  place(Control(ciField), ReadableCaption(m_field), true);
   place(Control(ciOperator), m_operator ? Qs(m_operator->Caption()) : QStringLiteral(" "), true);
   place(Control(ciValueAggregate), m_valueAggregate, aggregates);
   const QString relate = m_operator ? Qs(m_operator->Relate()) : QStringLiteral(" ");
   const int gap = TextWidth(relate, false) + kPartGap;
   for (int i = 0; i < m_values.size() && ciFirstValue + i < ControlCount(); ++i) {
     TVnControl& c = Control(ciFirstValue + i);
-    c.Caption = NormalizedCaption(m_values[i]);
+    c.Caption = NormalizedCaption(ReadableCaption(m_values[i]));
     c.Left = x;
     c.Width = TextWidth(c.Caption, true);
     x += c.Width + gap;

@@ -86,6 +86,8 @@ QString BlankText();
 // A text as a part shows it: blank when empty, line breaks as blanks, cut after 30
 // characters with "...".
 QString NormalizedCaption(const QString& text);
+// SQL as a part shows it: names that read the same bare lose their quotes.
+QString ReadableCaption(const QString& text);
 // The caption of a group kind: "All", "Any", "None", "Not all"; empty for other codes.
 QString GroupKindText(int kind);
 // Whether op takes its one operand as a list of values, IN (1, 2, 3).

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,5 +69,28 @@ INSTANTIATE_TEST_SUITE_P(Dialects, RoundTrip, testing::Combine(testing::Bool(), 
                            return std::string(std::get<0>(info.param) ? "MySQL" : "Generic") +
                                   (std::get<1>(info.param) ? "Quoted" : "Plain");
                          });
+
+// vantor-sql writes the model piece by piece; it must be the very text of the model built whole,
+// for random models of both dialects and for names that are no valid UTF-8.
+TEST(ModelJson, StreamedTextIsTheDumpOfTheWholeModel) {
+  const auto expectSame = [](const TVnSelectParser& root, const std::string& what) {
+    std::ostringstream streamed;
+    WriteModelJson(root, streamed);
+    const std::string whole =
+        ModelToJson(root).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    EXPECT_EQ(streamed.str(), whole) << what;
+  };
+  for (unsigned seed = 1; seed <= 200; ++seed) {
+    const TModelSetting setting{seed % 2 == 0, true, TVnFormatMode{}, TVnFormatMode{}};
+    auto root = NewRoot(setting);
+    RandomModel(*root, setting, seed).Build();
+    expectSame(*root, "seed " + std::to_string(seed));
+  }
+  auto root = NewParser<TVnMySelectParser>();
+  root->SetSQL("SELECT `a\xff` FROM t WHERE (a = 1 OR (b = 2 AND NOT c = 3)) LIMIT 0");
+  expectSame(*root, "invalid UTF-8, nested conditions");
+  root->Clear();
+  expectSame(*root, "empty model");
+}
 
 } // namespace

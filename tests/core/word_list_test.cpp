@@ -22,3 +22,22 @@ TEST(WordList, AddKeepsTheOrder) {
   EXPECT_EQ(list.CommaText(), "a,B,m,z");
   EXPECT_TRUE(list.Contains("b"));
 }
+
+// Lists loaded from the same text share their contents; changing one must leave the others
+// as they were.
+TEST(WordList, ChangingASharedListLeavesTheOthers) {
+  TVnWordList first;
+  TVnWordList second;
+  first.SetCommaText("SELECT,FROM,WHERE");
+  second.SetCommaText("SELECT,FROM,WHERE");
+  first.Add("HAVING");
+  second.Clear();
+  TVnWordList third;
+  third.SetCommaText("SELECT,FROM,WHERE");
+  EXPECT_EQ(first.CommaText(), "FROM,HAVING,SELECT,WHERE");
+  EXPECT_TRUE(first.Contains("having"));
+  EXPECT_EQ(second.Count(), 0);
+  EXPECT_FALSE(second.Contains("select"));
+  EXPECT_EQ(third.CommaText(), "FROM,SELECT,WHERE");
+  EXPECT_FALSE(third.Contains("having"));
+}

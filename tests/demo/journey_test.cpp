@@ -12,8 +12,10 @@
 #include "diagram/vn_links.h"
 #include "diagram/vn_table.h"
 #include "diagram/vn_work_area.h"
+#include "editors/vn_criterion_rows.h"
 #include "editors/vn_order_panel.h"
 #include "editors/vn_select_grid.h"
+#include "editors/vn_where_panel.h"
 #include "gui/data_grid.h"
 #include "window_fixture.h"
 
@@ -24,6 +26,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -42,7 +45,8 @@ const QString HandWritten =
     QStringLiteral("SELECT DISTINCT a.last_name, f.title, COUNT(f.film_id) AS films "
                    "FROM film f JOIN film_actor fa ON f.film_id = fa.film_id "
                    "LEFT JOIN actor a ON fa.actor_id = a.actor_id "
-                   "GROUP BY a.last_name, f.title "
+                   "WHERE f.rating = 'PG' AND (f.length > 120 OR f.length IS NULL) "
+                   "GROUP BY a.last_name, f.title HAVING COUNT(f.film_id) > 1 "
                    "ORDER BY films DESC, a.last_name, f.title");
 
 // Sets the edits of the next modal dialog, then presses its button.
@@ -215,6 +219,96 @@ private:
     QCoreApplication::processEvents(); // the item view commits queued
   }
 
+  // The criteria panel from the keyboard: keys go where the focus is.
+  static void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+  }
+  // Enter on the focused operand or field opens the editor; Enter again commits.
+  static void Type(TVnCriterionPanel* p, const char* text) {
+    Key(Qt::Key_Return);
+    QVERIFY(p->OperandEditor()->isVisible());
+    QTest::keyClicks(p->OperandEditor(), QString::fromLatin1(text));
+    Key(Qt::Key_Return);
+  }
+  // Enter on the focused part opens its menu; the entry captioned caption is chosen.
+  static void Choose(TVnCriterionPanel* p, QMenu* menu, const char* caption) {
+    Key(Qt::Key_Return);
+    QVERIFY(menu->isVisible());
+    QAction* chosen = nullptr;
+    for (QAction* a : menu->actions())
+      if (a->text() == QString::fromLatin1(caption))
+        chosen = a;
+    QVERIFY2(chosen, caption);
+    chosen->trigger();
+    menu->hide();
+    p->setFocus();
+  }
+
+  // Keys reach the focused widget of the active window.
+  static void FocusPanel(TVnCriterionPanel* p) {
+    p->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(p->window()));
+    p->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(p));
+  }
+
+  // WHERE (film.rating = 'PG') AND ((film.length > 120) OR (film.length IS NULL)).
+  static void BuildWhere(TMySQLVantor* v) {
+    ClickTab(v->PageControl(), 0);
+    TVnCriterionPanel* p = v->WherePanel();
+    FocusPanel(p);
+    Key(Qt::Key_Insert); // 1.
+    Key(Qt::Key_Right);
+    Type(p, "film.rating");
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    Type(p, "'PG'");
+    Key(Qt::Key_Insert); // 2.
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Left);
+    Type(p, "film.length");
+    Key(Qt::Key_Right);
+    Choose(p, p->OperatorMenu(), ">");
+    Key(Qt::Key_Right);
+    Type(p, "120");
+    Key(Qt::Key_Insert, Qt::ControlModifier); // 2. becomes a group of 2.1.
+    Key(Qt::Key_Insert);                      // 2.2.
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Down);
+    Type(p, "film.length");
+    Key(Qt::Key_Right);
+    Choose(p, p->OperatorMenu(), "IS NULL");
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Up);
+    QCOMPARE(p->FocusedControl(), &p->RootRow()->Rows()[1].Control(ciAggregate));
+    Key(Qt::Key_Return);
+    QVERIFY(p->GroupKindMenu()->isVisible());
+    p->GroupKindMenu()->actions()[gkAny]->trigger();
+    p->GroupKindMenu()->hide();
+  }
+
+  // HAVING (COUNT(film.film_id) > 1).
+  static void BuildHaving(TMySQLVantor* v) {
+    ClickTab(v->PageControl(), 2);
+    TVnCriterionPanel* p = v->HavingPanel();
+    FocusPanel(p);
+    Key(Qt::Key_Insert);
+    QCOMPARE(p->RootRow()->Rows().Count(), 1);
+    Key(Qt::Key_Right);
+    const TVnCriterionRow& row = p->RootRow()->Rows()[0];
+    QCOMPARE(p->FocusedControl(), &row.Control(ciAggregate));
+    Choose(p, p->AggregateMenu(), "COUNT");
+    Key(Qt::Key_Right);
+    Type(p, "film.film_id");
+    Key(Qt::Key_Right);
+    Choose(p, p->OperatorMenu(), ">");
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Right);
+    QCOMPARE(p->FocusedControl(), &row.Control(ciFirstValue));
+    Type(p, "1");
+  }
+
 private slots:
   void initTestCase() {
     QVERIFY2(ServerReachable(),
@@ -291,6 +385,17 @@ private slots:
     QTest::mouseClick(distinct, Qt::LeftButton, {}, QPoint(5, distinct->height() / 2));
     QVERIFY(v->GetSQL().contains(QStringLiteral("DISTINCT")));
 
+    // Criterions and Grouping criterions, from the keyboard.
+    BuildWhere(v);
+    QVERIFY2(v->GetSQL().simplified().contains(
+                 QStringLiteral("WHERE (`film`.`rating` = 'PG') AND ((`film`.`length` > 120) OR "
+                                "(`film`.`length` IS NULL))")),
+             qPrintable(v->GetSQL()));
+    BuildHaving(v);
+    QVERIFY2(
+        v->GetSQL().simplified().contains(QStringLiteral("HAVING (COUNT(`film`.`film_id`) > 1)")),
+        qPrintable(v->GetSQL()));
+
     // Sorting: films descending, then actor.last_name, then film.title.
     ClickTab(v->PageControl(), 3);
     TVnOrderPanel* order = v->OrderPanel();
@@ -308,7 +413,7 @@ private slots:
 
     // Execute: the rows of the statement written by hand, in its order.
     const QStringList expected = RowsOf(HandWritten);
-    QVERIFY(expected.size() > 100);
+    QVERIFY(expected.size() > 1);
     Trigger(f.window, "tbExecute");
     QTRY_VERIFY_WITH_TIMEOUT(!f.window.ResultSet->Running(), 30000);
     QVERIFY2(f.messages.isEmpty(), qPrintable(f.messages.join('\n')));
@@ -319,8 +424,8 @@ private slots:
     QString text = f.window.mmSQL->toPlainText();
     text.replace(QStringLiteral("`film`."), QStringLiteral("`f`."));
     text.replace(QStringLiteral("`film` "), QStringLiteral("`film` `f` "));
-    text.replace(QStringLiteral("GROUP BY"),
-                 QStringLiteral("WHERE\n  (`f`.`length` > 150)\nGROUP BY"));
+    text.replace(QStringLiteral("\nGROUP BY"),
+                 QStringLiteral(" AND\n  (`f`.`rental_rate` < 4)\nGROUP BY"));
     f.window.mmSQL->setPlainText(text);
     f.window.mmSQL->document()->setModified(true);
     ClickTab(f.window.Pages, TfmMain::pgBuilder);
@@ -331,7 +436,14 @@ private slots:
     QVERIFY(wa(f)->FindTable(QStringLiteral("f"))->FindItem(QStringLiteral("title"))->Checked());
     QCOMPARE(grid->Cell(TVnSelectGrid::colSource, 1), QStringLiteral("f.title"));
     QCOMPARE(order->lvSorted->topLevelItem(2)->text(0), QStringLiteral("f.title"));
-    QVERIFY(v->GetSQL().contains(QStringLiteral("(`f`.`length` > 150)")));
+    QVERIFY(v->GetSQL().contains(QStringLiteral("(`f`.`rental_rate` < 4)")));
+    QVERIFY(v->GetSQL().contains(QStringLiteral("(`f`.`rating` = 'PG')")));
+    QVERIFY(v->GetSQL().contains(QStringLiteral("HAVING\r\n  (COUNT(`f`.`film_id`) > 1)")));
+    // Both criteria tabs follow the renamed alias and the new condition.
+    ClickTab(v->PageControl(), 0);
+    QCOMPARE(v->WherePanel()->RootRow()->Rows().Count(), 3);
+    ClickTab(v->PageControl(), 2);
+    QCOMPARE(v->HavingPanel()->RootRow()->Rows().Count(), 1);
     QVERIFY(v->GetSQL().contains(QStringLiteral("`film` `f`")));
 
     // Save, clear and load: the same design comes back (positions are not in the file).

@@ -183,6 +183,27 @@ private slots:
     QCOMPARE(NormalizedCaption(text), caption);
   }
 
+  // Parts show names bare where they read the same bare; strings and odd names stay as written.
+  void captionsShowPlainNamesBare_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("qualified") << "`f`.`rating`"
+                               << "f.rating";
+    QTest::newRow("in a call") << "UPPER(`f`.`title`)"
+                               << "UPPER(f.title)";
+    QTest::newRow("string kept") << "'`f`'"
+                                 << "'`f`'";
+    QTest::newRow("blank kept") << "`a b`.`c`"
+                                << "`a b`.c";
+    QTest::newRow("doubled quote kept") << "`a``b`"
+                                        << "`a``b`";
+  }
+  void captionsShowPlainNamesBare() {
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+    QCOMPARE(ReadableCaption(text), caption);
+  }
+
   void aGroupCaptionIsMeasuredWhole() {
     RowsFixture f(false);
     TVnCriterionRow& top = f.rows.Add();
@@ -482,6 +503,44 @@ private slots:
     p->SetHotControl(&row.Control(ciAggregate));
     menu->actions()[0]->trigger();
     QCOMPARE(Sql(), QString("SELECT a.x FROM a GROUP BY a.x HAVING (a.id > 1)"));
+  }
+
+  // The other ways in and out of the picker: the editor's menu entry, Escape back to the editor,
+  // a double click on a field; Alt+Enter breaks the line as Ctrl+Enter does.
+  void thePickerOpensFromTheMenuAndTakesADoubleClick() {
+    m_designer->SetSQL("SELECT a.x FROM a WHERE a.x = 1");
+    ShowTab(0);
+    TVnCriterionPanel* p = Where();
+    TVnCriterionRow& row = p->RootRow()->Rows()[0];
+    Click(p, CenterOf(p, row.Control(ciFirstValue)));
+    TMemoEx* editor = p->OperandEditor();
+    QTest::keyClicks(editor, "2");
+    QTest::keyClick(editor, Qt::Key_Return, Qt::AltModifier);
+    QCOMPARE(editor->toPlainText(), QString("2\n"));
+    QTest::keyClicks(editor, "+ ");
+    QAction* insertField = nullptr;
+    for (QAction* a : p->EditorMenu()->actions())
+      if (a->text() == "Insert field")
+        insertField = a;
+    QVERIFY(insertField);
+    insertField->trigger();
+    TTreeViewEx* tree = p->FieldTree();
+    QVERIFY(tree->isVisible());
+    QTest::keyClick(tree, Qt::Key_Escape);
+    QVERIFY(!tree->isVisible());
+    QVERIFY(editor->isVisible());
+    insertField->trigger();
+    QTreeWidgetItem* id = tree->findItems("id", Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    QVERIFY(id);
+    tree->scrollToItem(id);
+    const QPoint at = tree->visualItemRect(id).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(!tree->isVisible());
+    QCOMPARE(editor->toPlainText(), QString("2\n+ a.id"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QVERIFY2(!editor->isVisible(), qPrintable(editor->property("error").toString()));
+    QVERIFY2(Sql().contains("(a.x = 2 + a.id)"), qPrintable(Sql()));
   }
 
   void typingWidensTheEditorAndEscapePutsItBack() {

@@ -106,7 +106,7 @@ TOKEN = re.compile(
   | (?P<string>'(?:[^'\\]|\\.|'')*'|"(?:[^"\\]|\\.|"")*")
   | (?P<quoted>`(?:[^`]|``)*`)
   | (?P<number>0x[0-9A-Fa-f]+|\d+\.?\d*(?:[eE][-+]?\d+)?|\.\d+(?:[eE][-+]?\d+)?)
-  | (?P<word>[A-Za-z_$@][A-Za-z0-9_$@]*)
+  | (?P<word>[A-Za-z_$@\u0080-\uffff][A-Za-z0-9_$@\u0080-\uffff]*)
   | (?P<other>.)
     """,
     re.S | re.X,
@@ -196,7 +196,10 @@ def literal_value(kind, value):
     if kind == "number":
         return value.lower()
     quote = value[0]
-    return "'" + re.sub(r"\\(.)", r"\1", value[1:-1].replace(quote * 2, quote)) + "'"
+    escapes = {"0": "\0", "n": "\n", "r": "\r", "t": "\t", "b": "\b", "Z": "\x1a"}
+    body = re.sub(r"\\(.)", lambda m: escapes.get(m.group(1), m.group(1)), value[1:-1],
+                  flags=re.S)
+    return "'" + body.replace(quote * 2, quote) + "'"
 
 
 def literals(toks):
