@@ -17,13 +17,6 @@ using namespace vantor;
 
 namespace {
 
-std::string Lines(std::initializer_list<const char*> lines) {
-  std::string text;
-  for (const char* line : lines)
-    text += std::string(line) + "\r\n";
-  return text;
-}
-
 struct GrammarCase {
   const char* name;
   std::string sql;

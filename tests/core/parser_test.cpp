@@ -12,14 +12,6 @@ using namespace vantor;
 
 namespace {
 
-// Lines joined by CR LF, each ended by one (the last too, unless it is a LIMIT line).
-std::string Lines(std::initializer_list<const char*> lines) {
-  std::string text;
-  for (const char* line : lines)
-    text += std::string(line) + "\r\n";
-  return text;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Statements and the text they render back as
 

@@ -79,20 +79,6 @@ QByteArray ReadFile(const QString& name) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Answers the next modal dialog: sets the edits named in fields, then presses the button.
-void AnswerNextDialog(const QMap<QString, QString>& fields, const QString& button) {
-  QTimer::singleShot(0, [fields, button] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (!dialog)
-      return;
-    for (auto it = fields.begin(); it != fields.end(); ++it)
-      if (auto* edit = dialog->findChild<QLineEdit*>(it.key()))
-        edit->setText(it.value());
-    if (auto* pressed = dialog->findChild<QPushButton*>(button))
-      pressed->click();
-  });
-}
-
 } // namespace
 
 class DemoTest : public QObject {

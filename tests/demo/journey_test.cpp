@@ -49,20 +49,6 @@ const QString HandWritten =
                    "GROUP BY a.last_name, f.title HAVING COUNT(f.film_id) > 1 "
                    "ORDER BY films DESC, a.last_name, f.title");
 
-// Sets the edits of the next modal dialog, then presses its button.
-void AnswerNextDialog(const QMap<QString, QString>& fields, const QString& button) {
-  QTimer::singleShot(0, [fields, button] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (!dialog)
-      return;
-    for (auto it = fields.begin(); it != fields.end(); ++it)
-      if (auto* edit = dialog->findChild<QLineEdit*>(it.key()))
-        edit->setText(it.value());
-    if (auto* pressed = dialog->findChild<QPushButton*>(button))
-      pressed->click();
-  });
-}
-
 // Chooses fileName in the next file dialog.
 void AnswerNextFileDialog(const QString& fileName) {
   QTimer::singleShot(0, [fileName] {

@@ -5,8 +5,13 @@
 #include "demo/main_window.h"
 #include "gui/vn_message_box.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 
 // The window connected to the sandbox's Sakila database as root, with messages caught.
 class TWindowFixture {
@@ -34,4 +39,18 @@ public:
 
 inline bool ServerReachable() {
   return !qEnvironmentVariableIsEmpty("MYSQL_UNIX_PORT");
+}
+
+// Answers the next modal dialog: sets the edits named in fields, then presses the button.
+inline void AnswerNextDialog(const QMap<QString, QString>& fields, const QString& button) {
+  QTimer::singleShot(0, [fields, button] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog)
+      return;
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+      if (auto* edit = dialog->findChild<QLineEdit*>(it.key()))
+        edit->setText(it.value());
+    if (auto* pressed = dialog->findChild<QPushButton*>(button))
+      pressed->click();
+  });
 }

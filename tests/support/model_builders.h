@@ -18,6 +18,14 @@ namespace vantor {
 
 enum class TDialect : std::uint8_t { MySQL, Generic };
 
+// Lines joined by CR LF, each ended by one: rendered text as the tests expect it.
+inline std::string Lines(std::initializer_list<const char*> lines) {
+  std::string text;
+  for (const char* line : lines)
+    text += std::string(line) + "\r\n";
+  return text;
+}
+
 // A new root of the dialect, with identifier quoting on or off.
 std::unique_ptr<TVnSelectParser> NewRoot(TDialect dialect, bool quoteIdentifiers = true);
 
