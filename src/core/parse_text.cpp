@@ -91,9 +91,11 @@ void TVnSelectParser::AppendToken(std::string& out, bool name) {
   else if (kind == tkString)
     piece = m_scanner->QuoteString(TokenValue());
   else if (TokenIsQuoted() ||
-           (name && Token().front() != '@' && kind != tkOther && kind != tkInteger))
-    piece = m_scanner->QuoteName(NameValue());
-  else if (kind == tkKeyword)
+           (name && Token().front() != '@' && kind != tkOther && kind != tkInteger)) {
+    const std::string value = NameValue();
+    // An empty quoted name (``) stays two quotes: dropped, it would join its neighbours.
+    piece = value.empty() ? m_scanner->QuoteRawName(value) : m_scanner->QuoteName(value);
+  } else if (kind == tkKeyword)
     piece = FormatKeyword(Token());
   else if (kind == tkFunction && CharAfterToken(true) == '(')
     piece = FormatFunction(Token());

@@ -372,5 +372,9 @@ INSTANTIATE_TEST_SUITE_P(
         TRoundTripCase{"UnknownCallAliasedAsWrittenNameUpper", TDialect::MySQL,
                        "SELECT m(o.id) AS M FROM orders o", qfmUpperCase},
         TRoundTripCase{"UnknownCallAliasedAsItsName", TDialect::MySQL,
-                       "SELECT m(o.id) AS m FROM orders o", qfmUpperCase}),
+                       "SELECT m(o.id) AS m FROM orders o", qfmUpperCase},
+        // An empty quoted name between two words: dropped, it joined them into one name.
+        TRoundTripCase{"EmptyQuotedNameInArguments", TDialect::MySQL, "SELECT f(t``1.a, ``)"},
+        TRoundTripCase{"EmptyQuotedNameInArgumentsGeneric", TDialect::Generic,
+                       "SELECT f(t\"\"1.a, \"\")"}),
     [](const testing::TestParamInfo<TRoundTripCase>& info) { return info.param.name; });
