@@ -101,7 +101,12 @@ void TVnSelectParser::AppendToken(std::string& out, bool name) {
     piece = FormatFunction(Token());
   else
     piece = Token();
-  if (!out.empty() && TokenStart() > m_textEnd)
+  // Two quoted pieces written together would read as one, the quote between them doubled
+  // ('a''b', `n``x`): where their quotes now match they are kept apart.
+  const bool quotesWouldMerge =
+      !out.empty() && !piece.empty() && out.back() == piece.front() &&
+      (piece.front() == '\'' || piece.front() == '"' || piece.front() == '`');
+  if (!out.empty() && (TokenStart() > m_textEnd || quotesWouldMerge))
     out += ' ';
   out += piece;
   m_textEnd = TokenEnd();

@@ -376,5 +376,10 @@ INSTANTIATE_TEST_SUITE_P(
         // An empty quoted name between two words: dropped, it joined them into one name.
         TRoundTripCase{"EmptyQuotedNameInArguments", TDialect::MySQL, "SELECT f(t``1.a, ``)"},
         TRoundTripCase{"EmptyQuotedNameInArgumentsGeneric", TDialect::Generic,
-                       "SELECT f(t\"\"1.a, \"\")"}),
+                       "SELECT f(t\"\"1.a, \"\")"},
+        // Quoted pieces written together whose quotes the rendering makes alike: written
+        // together again, they would read as one with a doubled quote inside.
+        TRoundTripCase{"AdjacentStringsInOtherQuotes", TDialect::MySQL, "SELECT \"a\"'b' x"},
+        TRoundTripCase{"QuotedNameAfterQualifiedName", TDialect::MySQL,
+                       "SELECT COUNT(o.i`) FROM c`) FROM c"}),
     [](const testing::TestParamInfo<TRoundTripCase>& info) { return info.param.name; });
