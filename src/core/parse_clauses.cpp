@@ -588,7 +588,7 @@ void TVnSelectParser::ParseTableRef() {
       m_claimedTable = table;
   }
   if (!table)
-    table = tables.Add();
+    table = tables.AddNamed(name, alias);
   if (table->Name().empty())
     table->SetName(name);
   if (table->Alias() != alias)

@@ -50,24 +50,27 @@ void TVnTableDef::SetName(const std::string& s) {
     return;
   if (m_alias == m_name)
     SetAlias(s);
-  if (TVnTableDefs* defs = TableDefs()) {
-    TVnTableDefs::IndexRemove(defs->m_tablesByName, m_name, this);
-    TVnTableDefs::IndexAdd(defs->m_tablesByName, s, this);
-  }
+  TVnTableDefs* defs = TableDefs();
+  if (defs)
+    defs->m_tablesByName.Remove(this);
   m_name = s;
+  if (defs)
+    defs->m_tablesByName.Add(this);
 }
 
 void TVnTableDef::SetAlias(const std::string& s) {
   if (m_alias == s)
     return;
-  if (TVnTableDefs* defs = TableDefs()) {
+  TVnTableDefs* defs = TableDefs();
+  if (defs) {
     // Joins name their right table by alias: they follow the rename.
     if (!m_alias.empty())
       defs->RenameJoinTable(m_alias, s);
-    TVnTableDefs::IndexRemove(defs->m_tablesByAlias, m_alias, this);
-    TVnTableDefs::IndexAdd(defs->m_tablesByAlias, s, this);
+    defs->m_tablesByAlias.Remove(this);
   }
   m_alias = s;
+  if (defs)
+    defs->m_tablesByAlias.Add(this);
 }
 
 void TVnTableDef::Assign(const TVnCollectionItem& source) {
@@ -76,15 +79,18 @@ void TVnTableDef::Assign(const TVnCollectionItem& source) {
     AssignError(source);
   TVnCollectionItem::Assign(source);
   // Through the setters' bookkeeping, but without renaming anybody's joins.
-  if (TVnTableDefs* defs = TableDefs()) {
-    TVnTableDefs::IndexRemove(defs->m_tablesByAlias, m_alias, this);
-    TVnTableDefs::IndexAdd(defs->m_tablesByAlias, src->m_alias, this);
-    TVnTableDefs::IndexRemove(defs->m_tablesByName, m_name, this);
-    TVnTableDefs::IndexAdd(defs->m_tablesByName, src->m_name, this);
+  TVnTableDefs* defs = TableDefs();
+  if (defs) {
+    defs->m_tablesByAlias.Remove(this);
+    defs->m_tablesByName.Remove(this);
   }
   m_alias = src->m_alias;
-  Fields().Assign(src->Fields());
   m_name = src->m_name;
+  if (defs) {
+    defs->m_tablesByAlias.Add(this);
+    defs->m_tablesByName.Add(this);
+  }
+  Fields().Assign(src->Fields());
   m_indexHints = src->m_indexHints;
 }
 
@@ -114,41 +120,20 @@ void TVnTableDefs::EndUpdate() {
     MakeAliasesUnique();
 }
 
-void TVnTableDefs::IndexAdd(TableIndex& index, const std::string& key, TVnTableDef* table) {
-  index[key].push_back(table);
-}
-
-void TVnTableDefs::IndexRemove(TableIndex& index, const std::string& key, TVnTableDef* table) {
-  auto it = index.find(key);
-  if (it == index.end())
-    return;
-  std::vector<TVnTableDef*>& tables = it->second;
-  tables.erase(std::remove(tables.begin(), tables.end(), table), tables.end());
-  if (tables.empty())
-    index.erase(it);
-}
-
-TVnTableDef* TVnTableDefs::IndexFirst(const TableIndex& index, const std::string& key) {
-  auto it = index.find(key);
-  if (it == index.end())
-    return nullptr;
-  // Most names belong to one table: no need to visit it for its place.
-  if (it->second.size() == 1)
-    return it->second.front();
-  // The first in list order, as a scan would find it.
-  TVnTableDef* first = nullptr;
-  for (TVnTableDef* table : it->second)
-    if (!first || table->Index() < first->Index())
-      first = table;
-  return first;
+TVnTableDef* TVnTableDefs::AddNamed(const std::string& name, const std::string& alias) {
+  std::unique_ptr<TVnCollectionItem> item = CreateItem();
+  auto* table = static_cast<TVnTableDef*>(item.get());
+  table->m_name = name;
+  table->m_alias = alias;
+  return static_cast<TVnTableDef*>(Adopt(std::move(item)));
 }
 
 TVnTableDef* TVnTableDefs::FindByAlias(const std::string& s) const {
-  return IndexFirst(m_tablesByAlias, s);
+  return m_tablesByAlias.First(s);
 }
 
 TVnTableDef* TVnTableDefs::FindByName(const std::string& s) const {
-  return IndexFirst(m_tablesByName, s);
+  return m_tablesByName.First(s);
 }
 
 bool TVnTableDefs::IsJoinTarget(const TVnTableDef& table) const {
@@ -223,6 +208,8 @@ void TVnTableDefs::AliasFreed(const std::string& alias) {
 
 void TVnTableDefs::MakeAliasesUnique() {
   for (int i = 0; i < Count(); ++i) {
+    if (!Items(i)->HasFields())
+      continue;
     const TVnFieldDefs& fields = Items(i)->Fields();
     // The first field def of this table that carries each output name.
     std::unordered_map<std::string, const TVnFieldDef*> firstByAlias;
@@ -245,11 +232,18 @@ void TVnTableDefs::MakeAliasesUnique() {
 }
 
 void TVnTableDefs::NoteJoinTarget(const std::string& rightTable) {
-  if (!rightTable.empty())
+  if (m_joinTargetsGathered && !rightTable.empty())
     m_joinTargets.insert(rightTable);
 }
 
 void TVnTableDefs::RenameJoinTable(const std::string& oldName, const std::string& newName) {
+  if (!m_joinTargetsGathered) {
+    m_joinTargetsGathered = true;
+    for (int i = 0; i < Count(); ++i)
+      if (Items(i)->HasJoins())
+        for (int j = 0; j < Items(i)->Joins().Count(); ++j)
+          NoteJoinTarget(Items(i)->Joins().Items(j)->RightTable());
+  }
   if (m_joinTargets.count(oldName) == 0)
     return;
   for (int i = 0; i < Count(); ++i) {
@@ -264,8 +258,8 @@ void TVnTableDefs::RenameJoinTable(const std::string& oldName, const std::string
 
 void TVnTableDefs::Added(TVnCollectionItem& item) {
   auto& table = static_cast<TVnTableDef&>(item);
-  IndexAdd(m_tablesByAlias, table.Alias(), &table);
-  IndexAdd(m_tablesByName, table.Name(), &table);
+  m_tablesByAlias.Add(&table);
+  m_tablesByName.Add(&table);
   if (table.HasFields()) {
     const TVnFieldDefs& fields = table.Fields();
     for (int i = 0; i < fields.Count(); ++i)
@@ -279,8 +273,8 @@ void TVnTableDefs::Added(TVnCollectionItem& item) {
 
 void TVnTableDefs::Removing(TVnCollectionItem& item) {
   auto& table = static_cast<TVnTableDef&>(item);
-  IndexRemove(m_tablesByAlias, table.Alias(), &table);
-  IndexRemove(m_tablesByName, table.Name(), &table);
+  m_tablesByAlias.Remove(&table);
+  m_tablesByName.Remove(&table);
   if (table.HasFields()) {
     const TVnFieldDefs& fields = table.Fields();
     for (int i = 0; i < fields.Count(); ++i)
@@ -294,9 +288,10 @@ void TVnTableDefs::Removed(TVnCollectionItem& item) {
 }
 
 void TVnTableDefs::Clearing() {
-  m_tablesByAlias.clear();
-  m_tablesByName.clear();
+  m_tablesByAlias.Clear();
+  m_tablesByName.Clear();
   m_joinTargets.clear();
+  m_joinTargetsGathered = false;
   m_fieldCount = 0;
   m_aliasCounts.Clear();
   m_suffixHints.clear();

@@ -4,6 +4,7 @@
 #include "function_def.h"
 #include "join_def.h"
 #include "name_counter.h"
+#include "table_index.h"
 
 #include <memory>
 #include <string>
@@ -81,6 +82,10 @@ public:
   // The select list and the FROM clause.
   virtual std::string GetScript() const;
 
+  // A new table at the end of the list, named before the list takes it in: one index entry
+  // each instead of one for the empty name and a move for every setter.
+  TVnTableDef* AddNamed(const std::string& name, const std::string& alias);
+
   TVnTableDef* FindByAlias(const std::string& s) const;
   TVnTableDef* FindByName(const std::string& s) const;
   bool IsJoinTarget(const TVnTableDef& table) const;
@@ -107,17 +112,15 @@ private:
   friend class TVnFieldDefs;
 
   friend class TVnTableDef;
-  // Index of the tables by alias and by name, for statements with thousands of tables.
-  using TableIndex = std::unordered_map<std::string, std::vector<TVnTableDef*>>;
-  static void IndexAdd(TableIndex& index, const std::string& key, TVnTableDef* table);
-  static void IndexRemove(TableIndex& index, const std::string& key, TVnTableDef* table);
-  static TVnTableDef* IndexFirst(const TableIndex& index, const std::string& key);
-  TableIndex m_tablesByAlias;
-  TableIndex m_tablesByName;
-  // Every right table a join has named since the last Clear: a table's alias is set on
-  // every table a statement reads, and finding that no join names the old alias must not
-  // take a look at every join of the statement.
+  // The tables by alias and by name, for statements with thousands of tables.
+  TVnTableIndex m_tablesByAlias{&TVnTableDef::Alias};
+  TVnTableIndex m_tablesByName{&TVnTableDef::Name};
+  // Every right table a join has named since the set was gathered: finding that no join
+  // names a table's old alias must not take a look at every join of the statement. The set
+  // is gathered on the first rename after a Clear, so that reading a statement, which
+  // renames hardly any table, does not keep it for every join.
   std::unordered_set<std::string> m_joinTargets;
+  bool m_joinTargetsGathered = false;
 
   // Bookkeeping hooks for the field defs of the tables in this list.
   void FieldAttached(TVnFieldDef& field);
