@@ -366,6 +366,56 @@ VANTOR_DIMENSION(CallArguments);
 VANTOR_DIMENSION(InValues);
 VANTOR_DIMENSION(LongString);
 
+// ---------------------------------------------------------------------------------------------
+// Memory: what a parsed model of a statement of a megabyte or more keeps on the heap, as a
+// multiple of the statement's text (the counter model_per_text).
+
+#ifdef __GLIBC__
+std::size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+#endif
+
+template <std::string (*Statement)(int)> void BM_ModelMemory(benchmark::State& state) {
+  const std::string text = Statement(static_cast<int>(state.range(0)));
+  double perText = 0;
+  for (auto _ : state) {
+#ifdef __GLIBC__
+    const std::size_t before = HeapInUse();
+#endif
+    auto root = NewParser<TVnMySelectParser>();
+    root->SetSQL(text);
+#ifdef __GLIBC__
+    perText = static_cast<double>(HeapInUse() - before) / static_cast<double>(text.size());
+#endif
+    benchmark::DoNotOptimize(root);
+  }
+  state.counters["text_mb"] = static_cast<double>(text.size()) / 1e6;
+  state.counters["model_per_text"] = perText;
+}
+
+// The big statement of LargeStatement: qualified select items over a chain of joined tables.
+std::string QualifiedItems(int n) {
+  return LargeStatement(n);
+}
+
+#define VANTOR_MEMORY(Statement, size)                                                             \
+  BENCHMARK_TEMPLATE(BM_ModelMemory, Statement)                                                    \
+      ->Arg(size)                                                                                  \
+      ->Iterations(1)                                                                              \
+      ->Unit(benchmark::kMillisecond)
+VANTOR_MEMORY(SelectItems, 150'000);
+VANTOR_MEMORY(QualifiedItems, 100'000);
+VANTOR_MEMORY(FromTables, 80'000);
+VANTOR_MEMORY(JoinChain, 25'000);
+VANTOR_MEMORY(GroupByEntries, 150'000);
+VANTOR_MEMORY(OrderByEntries, 150'000);
+VANTOR_MEMORY(WhereConditions, 80'000);
+VANTOR_MEMORY(CallArguments, 150'000);
+VANTOR_MEMORY(InValues, 200'000);
+VANTOR_MEMORY(LongString, 1'000'000);
+
 } // namespace
 
 // Each iteration builds a model and frees it again. glibc hands a freed block back to the

@@ -7,7 +7,6 @@
 #include "text_utils.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <utility>
 
 namespace vantor {
@@ -532,8 +531,7 @@ void TVnSelectParser::ParseTableRef() {
   Next();
   if (Token() == "." && !TokenIsQuoted() && m_scanner->BlankCount() == 0) {
     Next();
-    if (!plainDatabase || !TokenIsTableName() || !plainName(NameValue()) ||
-        m_scanner->BlankCount() != 0) {
+    if (!plainDatabase || !TokenIsTableName() || !plainName(NameValue()) || SeparatedFromDot()) {
       m_state = psError;
       return;
     }
@@ -694,7 +692,7 @@ bool TVnSelectParser::ReadJoinOperand(std::string& qualifier, std::string& field
   };
   if (Token() == "." && !TokenIsQuoted()) {
     Next();
-    if (!isPart() || m_scanner->BlankCount() != 0)
+    if (!isPart() || SeparatedFromDot())
       return false;
     qualifier = field;
     field = NameValue();
@@ -1002,9 +1000,10 @@ bool TVnSelectParser::AtEntryStart() const {
 
 void TVnSelectParser::ParseGroupBy() {
   // An entry written twice is kept once; a set, so that long lists are not searched through
-  // for each entry.
-  std::unordered_set<std::string> entries(GroupByItems().Strings().begin(),
-                                          GroupByItems().Strings().end());
+  // for each entry, and a flat one, so that a long list does not miss the cache on each.
+  TVnNameCounter entries;
+  for (const std::string& existing : GroupByItems().Strings())
+    entries.Add(existing);
   while (AtEntryStart()) {
     std::string entry;
     bool expression = false;
@@ -1015,7 +1014,7 @@ void TVnSelectParser::ParseGroupBy() {
         return;
       expression = true;
     }
-    if (entries.insert(entry).second)
+    if (entries.Add(entry))
       expression ? GroupByItems().AddExpression(entry) : GroupByItems().Add(entry);
     if (Token() == "," && !TokenIsQuoted()) {
       Next();

@@ -121,9 +121,13 @@ void TVnSelectParser::ParseExpression(TVnFunctionDef& item, TVnTableDef*& table,
     return;
 
   // Strings side by side are one string ('a' 'b' is 'ab'), not a string and its alias.
-  // N'x' and _utf8'x' are one literal, not a column and its alias.
-  const bool introducer = item.Kind() == fkField && item.ArgCount() == 0 && !item.Name().empty() &&
-                          (SameText(item.Name(), "N") || item.Name().front() == '_');
+  // N'x' and _utf8'x' are one literal, not a column and its alias; but n 'x' and c.n'x' are
+  // the column n named x, N'x' being one literal only with the quote right after the N.
+  const bool unqualifiedField = item.Kind() == fkField && item.ArgCount() == 0 &&
+                                !item.Name().empty() && context.deferredQualifier.empty();
+  const bool introducer = unqualifiedField && TokenKind() == tkString &&
+                          (item.Name().front() == '_' ||
+                           (SameText(item.Name(), "N") && !SeparatedFrom(item.Name().back())));
   if (selectItem && (item.Kind() == fkString || introducer) && TokenKind() == tkString) {
     m_state = psError;
     return;
@@ -347,7 +351,7 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
     std::string qualifierValue = value;
     std::string name;
     bool star = false;
-    if (m_scanner->BlankCount() != 0) {
+    if (SeparatedFromDot()) {
       m_state = psError; // t. a is no name
       return false;
     }
@@ -381,7 +385,7 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
       }
       qualifierValue += "." + name;
       Next();
-      if (m_scanner->BlankCount() != 0) {
+      if (SeparatedFromDot()) {
         m_state = psError;
         return false;
       }

@@ -132,6 +132,14 @@ char TVnSelectParser::CharAfterToken(bool blanks) const {
   return at < text.size() ? text[at] : '\0';
 }
 
+bool TVnSelectParser::SeparatedFrom(char last) const {
+  if (!TokenIsQuoted())
+    return m_scanner->BlankCount() != 0;
+  const int before = TokenStart() - 2; // the character before the opening quote
+  const std::string& text = m_scanner->Text();
+  return before < 0 || static_cast<std::size_t>(before) >= text.size() || text[before] != last;
+}
+
 bool TVnSelectParser::QuoteFollows() const {
   const char c = CharAfterToken(true);
   return c == '\'' || c == '"';
@@ -451,9 +459,11 @@ bool TVnSelectParser::AppendOperand(std::string& out, int& units) {
   }
   // A literal with its type or character set in front: DATE '2001-01-01', _utf8'x', N'x',
   // _latin1 0x41.
-  const bool introducer = !quoted && (Token().front() == '_' || TokenIs("N"));
+  // N'x' only with the quote right after the N: n 'x' is the column n named x.
+  const bool national = !quoted && TokenIs("N") && CharAfterToken(false) == '\'';
+  const bool introducer = !quoted && Token().front() == '_';
   const bool typed = !quoted && (TokenIs("DATE") || TokenIs("TIME") || TokenIs("TIMESTAMP"));
-  if ((introducer || typed) && QuoteFollows()) {
+  if (national || ((introducer || typed) && QuoteFollows())) {
     AppendToken(out, false);
     while (TokenKind() == tkString)
       AppendToken(out, false);

@@ -238,6 +238,11 @@ protected:
   int TokenEnd() const;
   bool TokenIsWord() const;
   bool QuoteFollows() const;
+  // Whether blanks or a comment stand between the token before, which ends in last, and the
+  // current one. The scanner counts no blanks before a quoted token, so for one the text
+  // before its quote tells.
+  bool SeparatedFrom(char last) const;
+  bool SeparatedFromDot() const { return SeparatedFrom('.'); }
   char CharAfterToken(bool blanks) const;
   bool IsReservedWord(std::string_view word) const;
   void AppendToken(std::string& out, bool name);

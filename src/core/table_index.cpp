@@ -20,8 +20,7 @@ void TVnTableIndex::Add(TVnTableDef* table) {
 void TVnTableIndex::Remove(const TVnTableDef* table) {
   if (m_slots.empty())
     return;
-  for (std::size_t i = Hash((table->*m_keyOf)()) & Mask(); m_slots[i].table;
-       i = (i + 1) & Mask())
+  for (std::size_t i = Hash((table->*m_keyOf)()) & Mask(); m_slots[i].table; i = (i + 1) & Mask())
     if (m_slots[i].table == table) {
       EraseAt(i);
       --m_size;

@@ -381,5 +381,8 @@ INSTANTIATE_TEST_SUITE_P(
         // together again, they would read as one with a doubled quote inside.
         TRoundTripCase{"AdjacentStringsInOtherQuotes", TDialect::MySQL, "SELECT \"a\"'b' x"},
         TRoundTripCase{"QuotedNameAfterQualifiedName", TDialect::MySQL,
-                       "SELECT COUNT(o.i`) FROM c`) FROM c"}),
+                       "SELECT COUNT(o.i`) FROM c`) FROM c"},
+        // A blank after the dot makes no qualified name, whether the part after it is quoted.
+        TRoundTripCase{"BlankAfterDotInArguments", TDialect::MySQL,
+                       "SELECT F(n. came, `o`. `id`)"}),
     [](const testing::TestParamInfo<TRoundTripCase>& info) { return info.param.name; });
