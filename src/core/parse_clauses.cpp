@@ -560,8 +560,8 @@ void TVnSelectParser::ParseTableRef() {
   }
   // Two references under one name: joins name their tables by alias, so they could not be
   // told apart (and the server refuses the statement). The error shows the second name.
-  if (const TVnTableDef* earlier = tables.FindByAlias(alias);
-      earlier && earlier->Index() < m_tablesInFrom) {
+  TVnTableDef* const sameAlias = tables.FindByAlias(alias);
+  if (sameAlias && sameAlias->Index() < m_tablesInFrom) {
     if (!aliased)
       FailAt(nameToken, afterName);
     m_state = psError;
@@ -575,7 +575,7 @@ void TVnSelectParser::ParseTableRef() {
   // The table the select list qualified by this alias, as long as no FROM reference of
   // another table claimed it; without an alias of its own, the table that holds the items
   // read before any table; else a table of its own.
-  table = tables.FindByAlias(alias);
+  table = sameAlias;
   if (table && !table->Name().empty() && table->Name() != name)
     table = nullptr;
   if (!table && alias == name) {

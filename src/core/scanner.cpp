@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
 #include <utility>
 
 namespace vantor {
@@ -127,11 +130,17 @@ void TVnSQLScanner::RestoreState(const State& state) {
 
 void TVnSQLScanner::Create() {
   TVnScanner::Create();
-  for (int i = 0; i < 256; ++i) {
-    const char c = static_cast<char>(i);
-    m_classes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(
-        ((IsQuote(c) || IsIdentQuote(c)) ? ccQuote : 0) | (IsIdentQuote(c) ? ccIdentQuote : 0) |
-        (IsDelimiter(c) ? ccDelimiter : 0) | (IsSpace(c) ? ccSpace : 0));
+  // The classes follow from the class's character tests alone: each scanner class works them
+  // out once (a thousand virtual calls, half the cost of a new scanner) and its scanners copy
+  // them.
+  static std::mutex mutex;
+  static std::unordered_map<std::type_index, std::array<std::uint8_t, 256>> byScannerClass;
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    auto [known, fresh] = byScannerClass.try_emplace(typeid(*this));
+    if (fresh)
+      known->second = ComputeClasses();
+    m_classes = known->second;
   }
   LoadFunctions();
   LoadKeywords();
@@ -139,6 +148,17 @@ void TVnSQLScanner::Create() {
   m_lineNo = 1;
   m_linePos = 1;
   m_quoteIdentifiers = true;
+}
+
+std::array<std::uint8_t, 256> TVnSQLScanner::ComputeClasses() const {
+  std::array<std::uint8_t, 256> classes{};
+  for (int i = 0; i < 256; ++i) {
+    const char c = static_cast<char>(i);
+    classes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(
+        ((IsQuote(c) || IsIdentQuote(c)) ? ccQuote : 0) | (IsIdentQuote(c) ? ccIdentQuote : 0) |
+        (IsDelimiter(c) ? ccDelimiter : 0) | (IsSpace(c) ? ccSpace : 0));
+  }
+  return classes;
 }
 
 void TVnSQLScanner::Reset() {

@@ -229,11 +229,13 @@ private:
   // The server version executable comments are compared with (MariaDB 10.11).
   static constexpr long kServerVersion = 101199;
 
-  // The character classes of this scanner, read once from the virtual tests in Create():
-  // the tokenizer looks them up for every character.
+  // The character classes of this scanner, read from the virtual tests once per scanner
+  // class (so those tests must depend on the class alone): the tokenizer looks them up for
+  // every character.
   enum CharClass : std::uint8_t { ccQuote = 1, ccDelimiter = 2, ccSpace = 4, ccIdentQuote = 8 };
   std::uint8_t ClassOf(char c) const { return m_classes[static_cast<unsigned char>(c)]; }
   std::array<std::uint8_t, 256> m_classes{};
+  std::array<std::uint8_t, 256> ComputeClasses() const;
 
   static constexpr std::size_t kCheckpoints = 32;
   std::array<Checkpoint, kCheckpoints> m_checkpoints{};
