@@ -106,7 +106,11 @@ void TVnSelectParser::AppendToken(std::string& out, bool name) {
   const bool quotesWouldMerge =
       !out.empty() && !piece.empty() && out.back() == piece.front() &&
       (piece.front() == '\'' || piece.front() == '"' || piece.front() == '`');
-  if (!out.empty() && (TokenStart() > m_textEnd || quotesWouldMerge))
+  // Nor may two pieces written together start a comment: - -# x and / * read as operators.
+  const bool commentWouldStart =
+      !out.empty() && !piece.empty() &&
+      ((out.back() == '-' && piece.front() == '-') || (out.back() == '/' && piece.front() == '*'));
+  if (!out.empty() && (TokenStart() > m_textEnd || quotesWouldMerge || commentWouldStart))
     out += ' ';
   out += piece;
   m_textEnd = TokenEnd();

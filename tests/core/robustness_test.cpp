@@ -383,6 +383,9 @@ INSTANTIATE_TEST_SUITE_P(
         TRoundTripCase{"QuotedNameAfterQualifiedName", TDialect::MySQL,
                        "SELECT COUNT(o.i`) FROM c`) FROM c"},
         // A blank after the dot makes no qualified name, whether the part after it is quoted.
-        TRoundTripCase{"BlankAfterDotInArguments", TDialect::MySQL,
-                       "SELECT F(n. came, `o`. `id`)"}),
+        TRoundTripCase{"BlankAfterDotInArguments", TDialect::MySQL, "SELECT F(n. came, `o`. `id`)"},
+        // Two minus signs written together before a comment: with the blank the comment
+        // leaves, they would start a comment that swallows the rest of the line.
+        TRoundTripCase{"MinusSignsBeforeComment", TDialect::MySQL,
+                       "SELECT a |= b --# c\r\n 1 x, 2 y"}),
     [](const testing::TestParamInfo<TRoundTripCase>& info) { return info.param.name; });
