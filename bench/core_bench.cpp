@@ -33,6 +33,20 @@ double Fastest(const std::vector<double>& times) {
   return *std::min_element(times.begin(), times.end());
 }
 
+// Frees a model outside the timing, all of it. glibc keeps small freed blocks in fast lists
+// and merges them only on the next large request, which would be the next iteration's copy of
+// the text: the freeing of the last model, which the benchmarks leave out, would be timed
+// there, growing with the model faster than the model itself. A large request made here
+// merges them while the timing is paused.
+template <class TRoot> void FreeUntimed(benchmark::State& state, std::unique_ptr<TRoot>& root) {
+  state.PauseTiming();
+  root.reset();
+  void* large = std::malloc(std::size_t{1} << 20);
+  benchmark::DoNotOptimize(large);
+  std::free(large);
+  state.ResumeTiming();
+}
+
 // items select items spread over items/100 tables joined in a chain, a few conditions and
 // sort entries.
 std::unique_ptr<TVnSelectParser> BuildModel(int items) {
@@ -110,9 +124,7 @@ void BM_AddFields(benchmark::State& state) {
       field->SetKind(i % 10 == 9 ? fkFunction : fkField);
     }
     benchmark::DoNotOptimize(root->TableDefs().FieldCount());
-    state.PauseTiming();
-    root.reset();
-    state.ResumeTiming();
+    FreeUntimed(state, root);
   }
 }
 BENCHMARK(BM_AddFields)
@@ -193,9 +205,7 @@ void BM_ParseAndRenderLarge(benchmark::State& state) {
     root->SetSQL(text);
     std::string rendered = root->GetScript();
     benchmark::DoNotOptimize(rendered);
-    state.PauseTiming();
-    root.reset();
-    state.ResumeTiming();
+    FreeUntimed(state, root);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(text.size()));
@@ -341,9 +351,7 @@ template <std::string (*Statement)(int)> void BM_Dimension(benchmark::State& sta
     root->SetSQL(text);
     std::string rendered = root->GetScript();
     benchmark::DoNotOptimize(rendered);
-    state.PauseTiming();
-    root.reset();
-    state.ResumeTiming();
+    FreeUntimed(state, root);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(text.size()));

@@ -347,6 +347,11 @@ bool TVnSelectParser::AppendNameOrCall(std::string& out) {
     const bool call = CharAfterToken(true) == '(';
     if (call) {
       const bool quoted = TokenIsQuoted();
+      // SELECT(a) is no call: in brackets it would read back as a subquery.
+      if (!quoted && TokenIs("SELECT")) {
+        m_state = psError;
+        return false;
+      }
       const bool windowOnly = IsWindowOnlyFunction(Token());
       if (quoted || out.empty() || out.back() != '.')
         AppendToken(out, quoted);

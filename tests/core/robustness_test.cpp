@@ -133,6 +133,9 @@ const THostileCase kHostileCases[] = {
      TExpect::Model},
     // An empty quoted name names nothing.
     {"EmptyQuotedName", [] { return std::string("SELECT a / `` x FROM t"); }, TExpect::Error},
+    // SELECT before a bracket is no call: written back in brackets it would read as a subquery.
+    {"SelectAsCall", [] { return std::string("SELECT a FROM t WHERE NOT (a AND SELECT(b))"); },
+     TExpect::Error},
     // A backslash is a plain character in a back-quoted name: `a\` ends there.
     {"BackslashInBackQuotedName", [] { return std::string("SELECT `a\\`b` FROM t"); },
      TExpect::Error},
