@@ -934,8 +934,10 @@ bool TVnSelectParser::ReadDottedName(std::string& name) {
   m_dottedQuoted.clear();
   while (true) {
     const TVnTokenKind kind = TokenKind();
+    // After a dot any word is a name: t.dec, t.date.
     const bool part = kind == tkIdentifier || kind == tkQuotedName || kind == tkOther ||
-                      kind == tkFunction || kind == tkInteger || kind == tkString;
+                      kind == tkFunction || kind == tkInteger || kind == tkString ||
+                      (kind == tkKeyword && m_dottedParts > 0);
     if (!part)
       return false;
     const std::string value = NameValue();

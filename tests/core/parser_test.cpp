@@ -402,6 +402,16 @@ TEST(ParseModel, RepeatedSortAndGroupEntriesAppearOnce) {
   EXPECT_FALSE(order.Descending(1));
 }
 
+// After a dot any word is a name, in sort entries as in select items: t.dec is no expression.
+TEST(ParseModel, KeywordAfterADotInASortEntryIsAName) {
+  auto root = NewRoot(TDialect::MySQL);
+  root->SetSQL("SELECT a FROM t GROUP BY t.dec ORDER BY t.from");
+  EXPECT_EQ(root->GroupByItems().Strings(), (std::vector<std::string>{"t.dec"}));
+  EXPECT_FALSE(root->GroupByItems().IsExpression(0));
+  ASSERT_EQ(root->OrderByItems().Count(), 1);
+  EXPECT_FALSE(root->OrderByItems().IsExpression(0));
+}
+
 TEST(ParseModel, WhereWithNothingAfterItIsAnEmptyList) {
   auto root = NewRoot(TDialect::MySQL, false);
   root->SetSQL("SELECT a FROM t WHERE");
