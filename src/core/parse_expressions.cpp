@@ -342,7 +342,7 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
   Next();
   // A word of the function list is a call only with its brackets: length is a column.
   if (Token() == "(" && !TokenIsQuoted())
-    return ReadCall(item, context, value, kind == tkFunction && !quoted, text);
+    return ReadCall(item, context, value, kind == tkFunction && !quoted, topLevel, text);
 
   if (Token() == "." && !TokenIsQuoted() && m_scanner->BlankCount() == 0) {
     // A qualified name: qualifier "." field, or qualifier ".*" for all the table's fields. The
@@ -604,7 +604,8 @@ void TVnSelectParser::Unsupported(const char* construct) {
 // name "(" arguments ")": a function of the dialect, or a call the dialect does not know
 // (kept as a field reference with arguments).
 bool TVnSelectParser::ReadCall(TVnFunctionDef& item, ExpressionContext& context,
-                               const std::string& name, bool known, std::string& text) {
+                               const std::string& name, bool known, bool topLevel,
+                               std::string& text) {
   if (++m_nesting > kMaxNesting) {
     m_state = psError;
     return false;
@@ -634,11 +635,12 @@ bool TVnSelectParser::ReadCall(TVnFunctionDef& item, ExpressionContext& context,
         argument->SetName(argumentText);
         argument->SetKind(fkExpression);
       } else if (Token() == "*" && !TokenIsQuoted()) {
-        // COUNT(*): the item belongs to the table that holds unqualified items.
+        // COUNT(*): the item belongs to the table that holds unqualified items. A star deeper
+        // in (F(COUNT(*), t.a)) leaves that to the other arguments, as for any nested call.
         Next();
         argument->SetName("*");
         argumentText = "*";
-        if (!context.operand && !context.table) {
+        if (topLevel && !context.operand && !context.table) {
           context.table = TableDefs().FindByAlias(std::string());
           if (!context.table)
             context.table = TableDefs().Add();

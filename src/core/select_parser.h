@@ -196,7 +196,7 @@ protected:
                       bool topLevel);
   bool ReadTerm(TVnFunctionDef& item, ExpressionContext& context, std::string& text, bool topLevel);
   bool ReadCall(TVnFunctionDef& item, ExpressionContext& context, const std::string& name,
-                bool known, std::string& text);
+                bool known, bool topLevel, std::string& text);
   bool AtExpressionEnd(const ExpressionContext& context) const;
   // A field as expression text: `q`.`f`, or `f` without a qualifier.
   std::string FieldText(const std::string& qualifier, const std::string& name) const;

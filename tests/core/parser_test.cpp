@@ -402,6 +402,26 @@ TEST(ParseModel, RepeatedSortAndGroupEntriesAppearOnce) {
   EXPECT_FALSE(order.Descending(1));
 }
 
+// A star in a nested call (COUNT(*) inside another call) does not tie the item to the table
+// of unqualified items: the qualified argument decides, as it does when the text comes back.
+TEST(ParseModel, StarInANestedCallLeavesTheTableToTheOtherArguments) {
+  auto root = NewRoot(TDialect::MySQL);
+  const auto arguments = [&root] {
+    const TVnFieldDef* item = root->TableDefs().FindByAlias("o")->Fields().Items(0);
+    std::string text;
+    for (int i = 0; i < item->ArgCount(); ++i)
+      text +=
+          item->Args().Items(i)->Name() + "/" + std::to_string(item->Args().Items(i)->Kind()) + " ";
+    return text;
+  };
+  root->SetSQL("SELECT COUNT(COUNT(*), SUM(o.total), Md) AS m FROM orders o");
+  const std::string first = arguments();
+  root->SetSQL(root->GetScript());
+  EXPECT_EQ(arguments(), first);
+  EXPECT_EQ(first, "COUNT/" + std::to_string(fkFunction) + " SUM/" + std::to_string(fkFunction) +
+                       " `Md`/" + std::to_string(fkExpression) + " ");
+}
+
 // After a dot any word is a name, in sort entries as in select items: t.dec is no expression.
 TEST(ParseModel, KeywordAfterADotInASortEntryIsAName) {
   auto root = NewRoot(TDialect::MySQL);
