@@ -127,7 +127,8 @@ void TVnSelectParser::ParseExpression(TVnFunctionDef& item, TVnTableDef*& table,
                                 !item.Name().empty() && context.deferredQualifier.empty();
   const bool introducer = unqualifiedField && TokenKind() == tkString &&
                           (item.Name().front() == '_' ||
-                           (SameText(item.Name(), "N") && !SeparatedFrom(item.Name().back())));
+                           (SameText(item.Name(), "N") && !SeparatedFrom(item.Name().back()) &&
+                            OpeningQuote() == '\''));
   if (selectItem && (item.Kind() == fkString || introducer) && TokenKind() == tkString) {
     m_state = psError;
     return;
@@ -135,7 +136,7 @@ void TVnSelectParser::ParseExpression(TVnFunctionDef& item, TVnTableDef*& table,
   // t.* names no output of its own.
   const TVnTokenKind after = TokenKind();
   if (selectItem && item.Kind() == fkField && item.Name().empty() &&
-      (TokenIs("AS") || after == tkIdentifier || after == tkString)) {
+      (TokenIs("AS") || after == tkIdentifier || after == tkString || after == tkQuotedName)) {
     m_state = psError;
     return;
   }

@@ -144,6 +144,12 @@ bool TVnSelectParser::SeparatedFrom(char last) const {
   return before < 0 || static_cast<std::size_t>(before) >= text.size() || text[before] != last;
 }
 
+char TVnSelectParser::OpeningQuote() const {
+  const int at = TokenStart() - 1;
+  const std::string& text = m_scanner->Text();
+  return TokenIsQuoted() && at >= 0 && static_cast<std::size_t>(at) < text.size() ? text[at] : '\0';
+}
+
 bool TVnSelectParser::QuoteFollows() const {
   const char c = CharAfterToken(true);
   return c == '\'' || c == '"';

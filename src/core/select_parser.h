@@ -243,6 +243,8 @@ protected:
   // before its quote tells.
   bool SeparatedFrom(char last) const;
   bool SeparatedFromDot() const { return SeparatedFrom('.'); }
+  // The quote that opens the current quoted token ('\0' for an unquoted one).
+  char OpeningQuote() const;
   char CharAfterToken(bool blanks) const;
   bool IsReservedWord(std::string_view word) const;
   void AppendToken(std::string& out, bool name);

@@ -46,8 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         GrammarCase{"HexBitAndNationalLiterals", "SELECT X'ff', B'01', N'abc', 0x31, 0.0e0, 1.e-2",
                     Lines({"SELECT ", "  X'ff' AS `FIELD_1`,", "  B'01' AS `FIELD_2`,", "  N'abc' AS `FIELD_3`,", "  0x31 AS `FIELD_4`,", "  0.0e0 AS `FIELD_5`,"}) + "  1.e-2 AS `FIELD_6`"},
         // N'x' is one literal only with the quote right after the N; else n is a column named 'x'.
-        GrammarCase{"ColumnNamedNWithStringAlias", "SELECT n 'x', c.n'y', N'z' FROM c",
-                    Lines({"SELECT ", "  `c`.`n` AS `x`,", "  `c`.`n` AS `y`,", "  N'z' AS `FIELD_1`", "FROM", "  `c`"})},
+        GrammarCase{"ColumnNamedNWithStringAlias", "SELECT n 'x', c.n'y', N'z', N\"w\" FROM c",
+                    Lines({"SELECT ", "  `c`.`n` AS `x`,", "  `c`.`n` AS `y`,", "  N'z' AS `FIELD_1`,", "  `c`.`N` AS `w`", "FROM", "  `c`"})},
         GrammarCase{"TemporalLiterals", "SELECT DATE '2001-01-01', TIME'10:00', TIMESTAMP '2001-01-01 10:00'",
                     Lines({"SELECT ", "  DATE '2001-01-01' AS `FIELD_1`,", "  TIME'10:00' AS `FIELD_2`,"}) + "  TIMESTAMP '2001-01-01 10:00' AS `FIELD_3`"},
         GrammarCase{"IntroducersAndCollate", "SELECT _utf8'x', _latin1 0x41, 'a' COLLATE latin1_bin",

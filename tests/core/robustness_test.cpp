@@ -136,6 +136,9 @@ const THostileCase kHostileCases[] = {
     // SELECT before a bracket is no call: written back in brackets it would read as a subquery.
     {"SelectAsCall", [] { return std::string("SELECT a FROM t WHERE NOT (a AND SELECT(b))"); },
      TExpect::Error},
+    // t.* names no output, whatever quotes the name after it is written in.
+    {"StarWithQuotedAlias", [] { return std::string("SELECT \"t\".*\"col\" FROM \"t\""); },
+     TExpect::Error},
     // A backslash is a plain character in a back-quoted name: `a\` ends there.
     {"BackslashInBackQuotedName", [] { return std::string("SELECT `a\\`b` FROM t"); },
      TExpect::Error},
