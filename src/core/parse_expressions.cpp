@@ -133,15 +133,20 @@ void TVnSelectParser::ParseExpression(TVnFunctionDef& item, TVnTableDef*& table,
     m_state = psError;
     return;
   }
-  // t.* names no output of its own.
+  // t.* names no output of its own, whatever word would name it.
   const TVnTokenKind after = TokenKind();
-  if (selectItem && item.Kind() == fkField && item.Name().empty() &&
+  const bool star = selectItem && item.Kind() == fkField && item.Name().empty();
+  if (star &&
       (TokenIs("AS") || after == tkIdentifier || after == tkString || after == tkQuotedName)) {
     m_state = psError;
     return;
   }
   if (selectItem && !ReadAlias(*field))
     return;
+  if (star && m_aliasGiven) {
+    m_state = psError; // t.*BIT_COUNT
+    return;
+  }
   if (!AtExpressionEnd(context) && !(selectItem && TokenStartsSetOperation()))
     m_state = psError;
 }

@@ -139,6 +139,8 @@ const THostileCase kHostileCases[] = {
     // t.* names no output, whatever quotes the name after it is written in.
     {"StarWithQuotedAlias", [] { return std::string("SELECT \"t\".*\"col\" FROM \"t\""); },
      TExpect::Error},
+    {"StarWithFunctionWordAlias", [] { return std::string("SELECT c.*BIT_COUNT FROM c"); },
+     TExpect::Error},
     // A backslash is a plain character in a back-quoted name: `a\` ends there.
     {"BackslashInBackQuotedName", [] { return std::string("SELECT `a\\`b` FROM t"); },
      TExpect::Error},
