@@ -271,12 +271,17 @@ std::string Numbered(const char* prefix, int i) {
   return prefix + std::to_string(i);
 }
 
-// n select items of one table.
-std::string SelectItems(int n) {
-  std::string text = "SELECT ";
+// c0, c1, ... c(n-1).
+std::string NumberedList(int n) {
+  std::string text;
   for (int i = 0; i < n; ++i)
     text += (i > 0 ? ", " : "") + Numbered("c", i);
-  return text + " FROM t";
+  return text;
+}
+
+// n select items of one table.
+std::string SelectItems(int n) {
+  return "SELECT " + NumberedList(n) + " FROM t";
 }
 
 // n tables in the FROM list, each with an alias.
@@ -298,10 +303,7 @@ std::string JoinChain(int n) {
 
 // n GROUP BY entries.
 std::string GroupByEntries(int n) {
-  std::string text = "SELECT COUNT(*) AS n FROM t GROUP BY ";
-  for (int i = 0; i < n; ++i)
-    text += (i > 0 ? ", " : "") + Numbered("c", i);
-  return text;
+  return "SELECT COUNT(*) AS n FROM t GROUP BY " + NumberedList(n);
 }
 
 // n ORDER BY entries.
@@ -322,10 +324,7 @@ std::string WhereConditions(int n) {
 
 // One call of n arguments.
 std::string CallArguments(int n) {
-  std::string text = "SELECT CONCAT(";
-  for (int i = 0; i < n; ++i)
-    text += (i > 0 ? ", " : "") + Numbered("c", i);
-  return text + ") AS joined FROM t";
+  return "SELECT CONCAT(" + NumberedList(n) + ") AS joined FROM t";
 }
 
 // An IN list of n values.
@@ -403,18 +402,13 @@ template <std::string (*Statement)(int)> void BM_ModelMemory(benchmark::State& s
   state.counters["model_per_text"] = perText;
 }
 
-// The big statement of LargeStatement: qualified select items over a chain of joined tables.
-std::string QualifiedItems(int n) {
-  return LargeStatement(n);
-}
-
 #define VANTOR_MEMORY(Statement, size)                                                             \
   BENCHMARK_TEMPLATE(BM_ModelMemory, Statement)                                                    \
       ->Arg(size)                                                                                  \
       ->Iterations(1)                                                                              \
       ->Unit(benchmark::kMillisecond)
 VANTOR_MEMORY(SelectItems, 150'000);
-VANTOR_MEMORY(QualifiedItems, 100'000);
+VANTOR_MEMORY(LargeStatement, 100'000); // qualified items over a chain of joined tables
 VANTOR_MEMORY(FromTables, 80'000);
 VANTOR_MEMORY(JoinChain, 25'000);
 VANTOR_MEMORY(GroupByEntries, 150'000);

@@ -540,52 +540,37 @@ bool TVnSelectParser::IsValueWord(std::string_view word) const {
   if (word.size() < 4 ||
       std::string_view("TFUCLtfucl").find(word.front()) == std::string_view::npos)
     return false;
-  static const TVnWordList words = [] {
-    TVnWordList list;
-    list.SetCommaText("TRUE,FALSE,UNKNOWN,CURRENT_USER,CURRENT_ROLE,CURRENT_DATE,CURRENT_TIME,"
-                      "CURRENT_TIMESTAMP,LOCALTIME,LOCALTIMESTAMP,UTC_DATE,UTC_TIME,"
-                      "UTC_TIMESTAMP");
-    return list;
-  }();
+  static const TVnWordList words = TVnWordList::FromCommaText(
+      "TRUE,FALSE,UNKNOWN,CURRENT_USER,CURRENT_ROLE,CURRENT_DATE,CURRENT_TIME,"
+      "CURRENT_TIMESTAMP,LOCALTIME,LOCALTIMESTAMP,UTC_DATE,UTC_TIME,"
+      "UTC_TIMESTAMP");
   return words.Contains(word);
 }
 
 bool TVnSelectParser::EndsSelectItem() const {
-  static const TVnWordList words = [] {
-    TVnWordList list;
-    list.SetCommaText("FROM,WHERE,GROUP,HAVING,ORDER,LIMIT,INTO,UNION,PROCEDURE,FOR,LOCK,WINDOW,"
-                      "AS,ON,USING,JOIN,AND,OR,NOT");
-    return list;
-  }();
+  static const TVnWordList words = TVnWordList::FromCommaText(
+      "FROM,WHERE,GROUP,HAVING,ORDER,LIMIT,INTO,UNION,PROCEDURE,FOR,LOCK,WINDOW,"
+      "AS,ON,USING,JOIN,AND,OR,NOT");
   return words.Contains(Token());
 }
 
 bool TVnSelectParser::HasKeywordArguments(std::string_view name) const {
-  static const TVnWordList words = [] {
-    TVnWordList list;
-    list.SetCommaText("CAST,CONVERT,EXTRACT,TIMESTAMPDIFF,TIMESTAMPADD,TRIM,POSITION,GET_FORMAT,"
-                      "WEIGHT_STRING,JSON_VALUE");
-    return list;
-  }();
+  static const TVnWordList words = TVnWordList::FromCommaText(
+      "CAST,CONVERT,EXTRACT,TIMESTAMPDIFF,TIMESTAMPADD,TRIM,POSITION,GET_FORMAT,"
+      "WEIGHT_STRING,JSON_VALUE");
   return words.Contains(name) && !TokenIsQuoted();
 }
 
 bool TVnSelectParser::IsWindowOnlyFunction(std::string_view name) const {
-  static const TVnWordList words = [] {
-    TVnWordList list;
-    list.SetCommaText("ROW_NUMBER,RANK,DENSE_RANK,NTILE,LEAD,LAG,FIRST_VALUE,LAST_VALUE,"
-                      "NTH_VALUE,CUME_DIST,PERCENT_RANK");
-    return list;
-  }();
+  static const TVnWordList words =
+      TVnWordList::FromCommaText("ROW_NUMBER,RANK,DENSE_RANK,NTILE,LEAD,LAG,FIRST_VALUE,LAST_VALUE,"
+                                 "NTH_VALUE,CUME_DIST,PERCENT_RANK");
   return !TokenIsQuoted() && words.Contains(name);
 }
 
 bool TVnSelectParser::EndsSelectList() const {
-  static const TVnWordList words = [] {
-    TVnWordList list;
-    list.SetCommaText("FROM,WHERE,GROUP,HAVING,ORDER,LIMIT,INTO,UNION,PROCEDURE,FOR,LOCK,WINDOW");
-    return list;
-  }();
+  static const TVnWordList words = TVnWordList::FromCommaText(
+      "FROM,WHERE,GROUP,HAVING,ORDER,LIMIT,INTO,UNION,PROCEDURE,FOR,LOCK,WINDOW");
   return !TokenIsQuoted() && words.Contains(Token());
 }
 

@@ -42,6 +42,12 @@ void TVnWordList::Add(std::string word) {
   Use(Build(std::move(words)));
 }
 
+TVnWordList TVnWordList::FromCommaText(std::string_view text) {
+  TVnWordList list;
+  list.SetCommaText(text);
+  return list;
+}
+
 void TVnWordList::SetCommaText(std::string_view text) {
   // The texts roots load are few (one per dialect and list); a host assigning many others
   // gets them built each time rather than kept for ever.

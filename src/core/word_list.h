@@ -26,6 +26,7 @@ public:
   void Add(std::string word);
   // Lists assigned the same text share one built copy of it.
   void SetCommaText(std::string_view text);
+  static TVnWordList FromCommaText(std::string_view text);
   void SetWords(std::vector<std::string> words);
 
   // Case-insensitive membership.

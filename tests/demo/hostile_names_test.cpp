@@ -44,18 +44,6 @@ const QString CommentColumn = QStringLiteral("/* c */ id");
 // The view's one column.
 const QString OutfileColumn = QStringLiteral("`film` f2 LIMIT 1 INTO OUTFILE 'vantor_v.txt' -- `");
 
-// The grid's cells, row by row, each row's cells joined by "|".
-QStringList GridRows(const QAbstractItemModel* model) {
-  QStringList rows;
-  for (int r = 0; r < model->rowCount(); ++r) {
-    QStringList cells;
-    for (int c = 0; c < model->columnCount(); ++c)
-      cells << model->data(model->index(r, c)).toString();
-    rows << cells.join(QLatin1Char('|'));
-  }
-  return rows;
-}
-
 } // namespace
 
 class HostileNamesTest : public QObject {

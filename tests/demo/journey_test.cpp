@@ -86,15 +86,7 @@ QStringList AllGridRows(TfmMain& window) {
     if (window.ResultSet->RecordCount() == before)
       break;
   }
-  const QAbstractItemModel* model = window.DBGrid->model();
-  QStringList rows;
-  for (int r = 0; r < model->rowCount(); ++r) {
-    QStringList cells;
-    for (int c = 0; c < model->columnCount(); ++c)
-      cells << model->data(model->index(r, c)).toString();
-    rows << cells.join(QLatin1Char('|'));
-  }
-  return rows;
+  return GridRows(window.DBGrid->model());
 }
 
 // The same statement run directly, beside the window.

@@ -5,6 +5,7 @@
 #include "demo/main_window.h"
 #include "gui/vn_message_box.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMap>
@@ -53,4 +54,16 @@ inline void AnswerNextDialog(const QMap<QString, QString>& fields, const QString
     if (auto* pressed = dialog->findChild<QPushButton*>(button))
       pressed->click();
   });
+}
+
+// The grid's cells, row by row, each row's cells joined by "|".
+inline QStringList GridRows(const QAbstractItemModel* model) {
+  QStringList rows;
+  for (int r = 0; r < model->rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < model->columnCount(); ++c)
+      cells << model->data(model->index(r, c)).toString();
+    rows << cells.join(QLatin1Char('|'));
+  }
+  return rows;
 }
