@@ -52,8 +52,10 @@ protected:
 private:
   friend class TVnCollection;
   TVnCollection* m_collection = nullptr; // not owned
+  TVnModelRoot* m_parser = nullptr;      // not owned
+  // Last, so that a derived class's first small member fills the padding after it: a model
+  // holds an item for every name and value of the statement.
   int m_index = -1;
-  TVnModelRoot* m_parser = nullptr; // not owned
 };
 
 // A list that owns its items. Subclasses say which item class they hold (CreateItem) and may

@@ -27,7 +27,7 @@ std::string GroupKindCaption(int kind) {
 // ---------------------------------------------------------------------------------------------
 // TVnCriterion
 
-TVnCriterion::TVnCriterion() : m_left(std::make_unique<TVnFunctionDef>()) {}
+TVnCriterion::TVnCriterion() = default;
 
 TVnCriterion::~TVnCriterion() = default;
 
@@ -64,7 +64,7 @@ void TVnCriterion::Assign(const TVnCollectionItem& source) {
   if (!src)
     AssignError(source);
   TVnCollectionItem::Assign(source);
-  m_left->Assign(*src->m_left);
+  m_left.Assign(src->m_left);
   m_operator = src->m_operator;
   if (src->ArgCount() > 0 || ArgCount() > 0)
     Args().Assign(src->Args());
@@ -74,7 +74,7 @@ void TVnCriterion::Assign(const TVnCollectionItem& source) {
 
 void TVnCriterion::SetParser(TVnModelRoot* parser) {
   TVnCollectionItem::SetParser(parser);
-  m_left->SetParser(parser);
+  m_left.SetParser(parser);
   if (m_args)
     m_args->SetParser(parser);
   if (m_subItems)
@@ -112,8 +112,8 @@ std::string TVnCriterion::GetScript() const {
   if (IsGroup())
     return m_subItems->GetScript();
   if (IsBare())
-    return m_left->GetScript();
-  std::string result = m_left->GetScript() + " " + FormatKeyword(m_operator);
+    return m_left.GetScript();
+  std::string result = m_left.GetScript() + " " + FormatKeyword(m_operator);
   if (!operands.empty())
     result += " " + operands;
   return result;
@@ -129,7 +129,7 @@ bool TVnCriterion::Complete() const {
   const auto blank = [](const std::string& s) {
     return s.find_first_not_of(" \t\r\n") == std::string::npos;
   };
-  if (blank(m_left->GetScript()))
+  if (blank(m_left.GetScript()))
     return false;
   const auto* list = dynamic_cast<const TVnCriterions*>(Collection());
   const TVnOperator* op =

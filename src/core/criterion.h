@@ -37,11 +37,11 @@ public:
   const std::string& Operator() const { return m_operator; }
   // A condition written as one expression the operators cannot take apart (a REGEXP b,
   // a IS TRUE, MATCH (a) AGAINST ('x')): Left holds its text and there is no operator.
-  bool IsBare() const { return m_operator.empty() && !m_left->Name().empty(); }
+  bool IsBare() const { return m_operator.empty() && !m_left.Name().empty(); }
   void SetOperator(const std::string& s) { m_operator = s; }
   TVnFunctionDefs& Args() const;
   int ArgCount() const;
-  TVnFunctionDef& Left() const { return *m_left; }
+  TVnFunctionDef& Left() const { return m_left; }
 
   virtual std::string GetScript() const;
   // Whether the condition can be written: a left side and every operand its operator takes
@@ -59,7 +59,7 @@ private:
   mutable std::unique_ptr<TVnCriterions> m_subItems;
   std::string m_operator;
   mutable std::unique_ptr<TVnFunctionDefs> m_args;
-  std::unique_ptr<TVnFunctionDef> m_left;
+  mutable TVnFunctionDef m_left;
 };
 
 // A list of conditions: the WHERE or HAVING list of the root, or the sub-list of a group.

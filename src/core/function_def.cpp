@@ -111,11 +111,21 @@ std::string TVnFunctionDef::GetScript() const {
 // TVnFieldDef
 
 void TVnFieldDef::SetAlias(const std::string& s) {
-  if (m_alias == s)
+  if (Alias() == s)
     return;
   if (TVnTableDefs* defs = TableDefs())
-    defs->AliasChanging(m_alias, s);
-  m_alias = s;
+    defs->AliasChanging(Alias(), s);
+  if (s == Name())
+    m_ownAlias.reset();
+  else if (m_ownAlias)
+    *m_ownAlias = s;
+  else
+    m_ownAlias = std::make_unique<std::string>(s);
+}
+
+void TVnFieldDef::KeepAlias() {
+  if (!m_ownAlias)
+    m_ownAlias = std::make_unique<std::string>(Name());
 }
 
 int TVnFieldDef::SelectIndex() const {
@@ -136,26 +146,31 @@ void TVnFieldDef::SetSelectIndex(int index) {
 void TVnFieldDef::SetName(const std::string& s) {
   if (s == Name())
     return;
-  if (m_alias == Name())
+  if (Alias() == Name())
     SetAlias(MakeUniqueAlias(s, false));
+  KeepAlias();
   TVnFunctionDef::SetName(s);
+  if (*m_ownAlias == Name())
+    m_ownAlias.reset();
 }
 
 void TVnFieldDef::SetKind(TVnFunctionKind k) {
   TVnFunctionDef::SetKind(k);
-  if (m_alias == Name() && k != fkNone && k != fkField)
+  if (Alias() == Name() && k != fkNone && k != fkField)
     SetAlias(MakeUniqueAlias("FIELD_", true));
 }
 
 void TVnFieldDef::Clear() {
+  KeepAlias();
   TVnFunctionDef::Clear();
   SetAlias(Name());
 }
 
 void TVnFieldDef::Assign(const TVnCollectionItem& source) {
+  KeepAlias();
   TVnFunctionDef::Assign(source);
-  if (const auto* src = dynamic_cast<const TVnFieldDef*>(&source))
-    SetAlias(src->m_alias);
+  const auto* src = dynamic_cast<const TVnFieldDef*>(&source);
+  SetAlias(src ? src->Alias() : Alias());
 }
 
 std::string TVnFieldDef::GetScript() const {
@@ -166,9 +181,10 @@ std::string TVnFieldDef::GetScript() const {
   // A call of a function the dialect does not list reads back under its name as written, in
   // the functions' letter case: M(x) AS m, written m(x), is m(x) named as itself.
   const bool unknownCall = Kind() == fkField && ArgCount() > 0 && !QuotesCallName();
-  const bool asWritten = unknownCall ? m_alias == FormatFunction(Name()) : m_alias == Name();
-  if (!m_alias.empty() && (!asWritten || named))
-    result += " " + FormatKeyword("AS") + " " + QuoteAlias(m_alias);
+  const std::string& alias = Alias();
+  const bool asWritten = unknownCall ? alias == FormatFunction(Name()) : alias == Name();
+  if (!alias.empty() && (!asWritten || named))
+    result += " " + FormatKeyword("AS") + " " + QuoteAlias(alias);
   return result;
 }
 

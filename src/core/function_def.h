@@ -62,9 +62,9 @@ protected:
   void StoreKind(TVnFunctionKind k) { m_kind = k; }
 
 private:
+  TVnFunctionKind m_kind = fkNone; // first: it fits in the padding the base leaves
   std::string m_name;
   mutable std::unique_ptr<TVnFunctionDefs> m_args;
-  TVnFunctionKind m_kind = fkNone;
 };
 
 // A select-list item that belongs to a table: a function def with an output name and a
@@ -76,7 +76,7 @@ public:
   const char* ClassName() const override { return "TVnFieldDef"; }
 
   // Output column name; equals Name when the item has no alias of its own.
-  const std::string& Alias() const { return m_alias; }
+  const std::string& Alias() const { return m_ownAlias ? *m_ownAlias : Name(); }
   void SetAlias(const std::string& s);
 
   // 0-based position in the whole select list, across all tables.
@@ -105,7 +105,12 @@ public:
 private:
   friend class TVnFieldDefs;
   friend class TVnTableDefs;
-  std::string m_alias;
+  // Before the name changes other than through SetName: the alias stays what it was.
+  void KeepAlias();
+
+  // The output name where it differs from Name. Most items are named as themselves, and a
+  // select list of a million items need not hold every name twice.
+  std::unique_ptr<std::string> m_ownAlias;
   int m_selectIndex = -1;
 };
 

@@ -57,12 +57,13 @@ public:
   std::string AndText(const TVnTableDef& right) const;
 
 private:
-  std::string m_operator = "=";
+  // The small members first: they fit in the padding the base leaves.
   TVnJoinKind m_joinKind = jkInner;
+  bool m_using = false;
+  std::string m_operator = "=";
   std::string m_rightField;
   std::string m_rightTable;
   std::string m_leftField;
-  bool m_using = false;
 };
 
 // The joins that start at one table.

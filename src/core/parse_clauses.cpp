@@ -93,6 +93,11 @@ void TVnSelectParser::SetSQL(std::string text) {
     Clear();
   else
     Parse();
+  // Once read, the model holds what the text says and nobody asks the scanner for more: a
+  // statement of many megabytes need not be kept twice. After an error the text stays, for
+  // the handler that shows where the error is.
+  if (m_state != psError)
+    m_scanner->SetText(std::string());
 }
 
 // The words that end a condition operand, for dialects whose keyword list lacks them: AND,

@@ -89,7 +89,8 @@ void TVnScanner::SetText(std::string text) {
   if (text.size() > kMaxLength)
     throw EVnError(
         FormatText(MessageText(TVnMessage::StatementTooLong), static_cast<int>(kMaxLength)));
-  m_text = std::move(text);
+  // Swapped, not moved: a move from a short text keeps the long one's buffer.
+  m_text.swap(text);
   m_length = static_cast<int>(m_text.size());
   First();
 }

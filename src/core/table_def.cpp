@@ -41,6 +41,18 @@ TVnJoinDefs& TVnTableDef::Joins() const {
   return *m_joins;
 }
 
+const std::string& TVnTableDef::IndexHints() const {
+  static const std::string none;
+  return m_indexHints ? *m_indexHints : none;
+}
+
+void TVnTableDef::SetIndexHints(const std::string& s) {
+  if (s.empty())
+    m_indexHints.reset();
+  else
+    m_indexHints = std::make_unique<std::string>(s);
+}
+
 TVnTableDefs* TVnTableDef::TableDefs() const {
   return Collection() ? Collection()->AsTableDefs() : nullptr;
 }
@@ -91,7 +103,7 @@ void TVnTableDef::Assign(const TVnCollectionItem& source) {
     defs->m_tablesByName.Add(this);
   }
   Fields().Assign(src->Fields());
-  m_indexHints = src->m_indexHints;
+  SetIndexHints(src->IndexHints());
 }
 
 void TVnTableDef::SetParser(TVnModelRoot* parser) {
@@ -338,7 +350,7 @@ void TVnTableDefs::FieldAttached(TVnFieldDef& field) {
   CloseSelectIndexGaps();
   ++m_fieldCount;
   field.m_selectIndex = m_fieldCount - 1;
-  m_aliasCounts.Add(field.m_alias);
+  m_aliasCounts.Add(field.Alias());
   const auto count = static_cast<std::size_t>(m_fieldCount);
   if (m_orderValid && m_bySelectIndex.size() == count && m_bySelectIndex.back() == &field)
     return;
@@ -350,8 +362,8 @@ void TVnTableDefs::FieldAttached(TVnFieldDef& field) {
 
 void TVnTableDefs::FieldDetaching(TVnFieldDef& field) {
   --m_fieldCount;
-  if (m_aliasCounts.Remove(field.m_alias))
-    AliasFreed(field.m_alias);
+  if (m_aliasCounts.Remove(field.Alias()))
+    AliasFreed(field.Alias());
   // Removing the last item of the select list leaves no gap.
   const bool last = !m_hasGaps && m_orderValid && field.m_selectIndex == m_fieldCount &&
                     !m_bySelectIndex.empty() && m_bySelectIndex.back() == &field;

@@ -39,8 +39,8 @@ public:
 
   // Index hints written after the table's alias, as their text (USE INDEX (i1) ...): the
   // server's plan, not the rows, depends on them, and the text keeps them.
-  const std::string& IndexHints() const { return m_indexHints; }
-  void SetIndexHints(const std::string& s) { m_indexHints = s; }
+  const std::string& IndexHints() const;
+  void SetIndexHints(const std::string& s);
 
   // The table's FROM entry with its join chain.
   virtual std::string GetScript() const;
@@ -64,7 +64,8 @@ private:
   mutable std::unique_ptr<TVnFieldDefs> m_fields;
   mutable std::unique_ptr<TVnJoinDefs> m_joins;
   std::string m_name;
-  std::string m_indexHints;
+  // Held apart: hardly any table has hints, and a FROM list may name thousands of tables.
+  std::unique_ptr<std::string> m_indexHints;
 };
 
 // The FROM tables. Besides the list it keeps, for speed, the output names in use and the

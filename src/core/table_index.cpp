@@ -11,7 +11,7 @@ std::size_t TVnTableIndex::Hash(std::string_view key) {
 }
 
 void TVnTableIndex::Add(TVnTableDef* table) {
-  if ((m_size + 1) * 2 > m_slots.size())
+  if ((m_size + 1) * 4 > m_slots.size() * 3)
     Grow();
   Place(Slot{Hash((table->*m_keyOf)()), table});
   ++m_size;

@@ -43,7 +43,7 @@ private:
   void EraseAt(std::size_t hole);
 
   KeyOf m_keyOf;
-  std::vector<Slot> m_slots; // a power of two, at most half full
+  std::vector<Slot> m_slots; // a power of two, at most three quarters full
   std::size_t m_size = 0;
 };
 

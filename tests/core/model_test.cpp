@@ -143,6 +143,43 @@ TEST_F(Model, OutputNamesFreedByRemovalAreReused) {
   EXPECT_EQ(AddItem(t, "a")->Alias(), "a");
 }
 
+
+// An item named as itself holds its name once; every way the name changes must still leave
+// the alias and the book of output names as if the alias were a copy.
+TEST_F(Model, AnAliasEqualToTheNameFollowsEveryChangeOfTheName) {
+  TVnTableDef* t = AddTable("t");
+  const TVnTableDefs& tables = root->TableDefs();
+  TVnFieldDef* field = AddItem(t, "a");
+
+  field->SetName("b"); // an item named as itself is renamed with it
+  EXPECT_EQ(field->Alias(), "b");
+  EXPECT_FALSE(tables.AliasExists("a"));
+
+  field->SetAlias("total"); // an alias of its own stays
+  field->SetName("c");
+  EXPECT_EQ(field->Alias(), "total");
+  EXPECT_FALSE(tables.AliasExists("c"));
+
+  field->SetAlias("c"); // back to the name, then Clear empties both
+  field->Clear();
+  EXPECT_EQ(field->Alias(), "");
+  EXPECT_FALSE(tables.AliasExists("c"));
+
+  TVnFunctionDef value; // a copy of an item that is no field keeps the output name
+  value.SetName("42");
+  value.SetKind(fkInteger);
+  field->SetName("q");
+  field->Assign(value);
+  EXPECT_EQ(field->Name(), "42");
+  EXPECT_EQ(field->Alias(), "q");
+  EXPECT_TRUE(tables.AliasExists("q"));
+  EXPECT_FALSE(tables.AliasExists("42"));
+
+  TVnFieldDef* other = AddItem(t, "x"); // a field's copy takes its output name too
+  other->Assign(*field);
+  EXPECT_EQ(other->Alias(), "q");
+  EXPECT_FALSE(tables.AliasExists("x"));
+}
 TEST_F(Model, TableAliasChangeFollowsIntoJoins) {
   TVnTableDef* t = AddTable("t");
   TVnTableDef* u = AddTable("u");

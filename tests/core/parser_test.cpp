@@ -328,6 +328,24 @@ TEST(ParseError, HandlerReceivesTheErrorAndThePositionFollowsTheToken) {
   EXPECT_EQ(root->Scanner().Pos(), 22);
 }
 
+// A statement read into the model is not kept a second time; one that fails stays for the
+// error handler, which selects the token in it.
+TEST(ParseError, OnlyAStatementThatFailsStaysInTheScanner) {
+  auto root = NewRoot(TDialect::MySQL, false);
+  std::string seen;
+  root->OnParserError = [&](TVnSelectParser* sender, const std::string&, const std::string&, int,
+                            int) { seen = sender->Scanner().Text(); };
+  const std::string wide = "SELECT a FROM t WHERE b = '" + std::string(4096, 'x') + "'";
+  root->SetSQL(wide);
+  ASSERT_TRUE(root->Valid());
+  EXPECT_LT(root->Scanner().Text().capacity(), 64u);
+
+  root->SetSQL(wide + " x");
+  EXPECT_FALSE(root->Valid());
+  EXPECT_EQ(seen, wide + " x");
+  EXPECT_EQ(root->Scanner().Text(), wide + " x");
+}
+
 TEST(ParseError, SelectListErrorEmptiesTheTables) {
   auto root = NewRoot(TDialect::MySQL, false);
   root->OnParserError = [](TVnSelectParser*, const std::string&, const std::string&, int, int) {};
