@@ -387,8 +387,8 @@ void TVnSelectParser::ParseSelectItem() {
   TVnFieldDef& item = *reading.Add();
   TVnTableDef* table = nullptr;
   m_aliasGiven = false;
-  if (!m_argumentQualifiers.empty())
-    m_argumentQualifiers.clear();
+  if (!m_argumentQualifiers.Empty())
+    m_argumentQualifiers.Clear();
   const ReadMark mark = MarkHere();
   ParseExpression(item, table, KindsOf({tkKeyword}), "AS", false);
   // NULL AND 1: an item that goes on past what the fields and calls hold.
@@ -398,7 +398,7 @@ void TVnSelectParser::ParseSelectItem() {
     // Beyond what fields, literals and calls hold: the item is its expression text.
     RewindTo(mark);
     table = nullptr;
-    m_argumentQualifiers.clear();
+    m_argumentQualifiers.Clear();
     item.Clear();
     m_aliasGiven = false;
     ReadSelectItemText(item);
@@ -411,9 +411,9 @@ void TVnSelectParser::ParseSelectItem() {
     table = TableDefs().FindByAlias(std::string());
   if (!table)
     table = TableDefs().Add();
-  if (!m_argumentQualifiers.empty()) {
+  if (!m_argumentQualifiers.Empty()) {
     KeepArgumentQualifiers(item, *table);
-    m_argumentQualifiers.clear();
+    m_argumentQualifiers.Clear();
   }
   const bool automaticAlias = !m_aliasGiven && item.Alias() != item.Name();
   reading.MoveItemTo(0, table->Fields());

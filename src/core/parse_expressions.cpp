@@ -423,7 +423,7 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
     } else {
       item.SetName(name);
       if (!topLevel)
-        m_argumentQualifiers[&item] = qualifierValue;
+        m_argumentQualifiers.Set(&item, qualifierValue);
     }
     // A select item that stays one field never needs its text: it is written only should an
     // operator follow.
@@ -444,7 +444,7 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
   }
   item.SetName(value);
   if (!topLevel) {
-    m_argumentQualifiers[&item] = std::string();
+    m_argumentQualifiers.Set(&item, std::string());
     text = m_scanner->QuoteName(value);
   } else {
     DeferFieldText(context, std::string(), value);
@@ -467,9 +467,9 @@ void TVnSelectParser::DeferFieldText(ExpressionContext& context, std::string qua
 }
 
 void TVnSelectParser::ForgetQualifiers(const TVnFunctionDef& item) {
-  if (m_argumentQualifiers.empty())
+  if (m_argumentQualifiers.Empty())
     return;
-  m_argumentQualifiers.erase(&item);
+  m_argumentQualifiers.Erase(&item);
   for (int i = 0; i < item.ArgCount(); ++i)
     ForgetQualifiers(*item.Args().Items(i));
 }
@@ -481,13 +481,12 @@ void TVnSelectParser::KeepArgumentQualifiers(TVnFunctionDef& item, const TVnTabl
   for (int i = 0; i < item.ArgCount(); ++i) {
     TVnFunctionDef& argument = *item.Args().Items(i);
     KeepArgumentQualifiers(argument, table);
-    auto found = m_argumentQualifiers.find(&argument);
-    if (found == m_argumentQualifiers.end() || argument.Kind() != fkField ||
-        argument.ArgCount() > 0 || found->second == table.Alias())
+    const std::string* qualifier = m_argumentQualifiers.Find(&argument);
+    if (!qualifier || argument.Kind() != fkField || argument.ArgCount() > 0 ||
+        *qualifier == table.Alias())
       continue;
     const std::string name = m_scanner->QuoteName(argument.Name());
-    argument.SetName(found->second.empty() ? name
-                                           : m_scanner->QuoteName(found->second) + "." + name);
+    argument.SetName(qualifier->empty() ? name : m_scanner->QuoteName(*qualifier) + "." + name);
     argument.SetKind(fkExpression);
   }
 }

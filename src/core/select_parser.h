@@ -4,6 +4,7 @@
 #include "model_root.h"
 #include "operators.h"
 #include "order_group_lists.h"
+#include "pointer_map.h"
 #include "scanner.h"
 #include "script_format.h"
 #include "table_def.h"
@@ -13,7 +14,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace vantor {
@@ -213,7 +213,7 @@ protected:
   bool IsWindowOnlyFunction(std::string_view name) const;
   // Fields read in the arguments of the select item being read, with the qualifier each was
   // written with ('' for none); not owned.
-  std::unordered_map<const TVnFunctionDef*, std::string> m_argumentQualifiers;
+  TVnPointerMap<TVnFunctionDef, std::string> m_argumentQualifiers;
   void ForgetQualifiers(const TVnFunctionDef& item);
   void KeepArgumentQualifiers(TVnFunctionDef& item, const TVnTableDef& table);
   // Ends the parse with an error that names a construct the model cannot hold.

@@ -143,7 +143,6 @@ TEST_F(Model, OutputNamesFreedByRemovalAreReused) {
   EXPECT_EQ(AddItem(t, "a")->Alias(), "a");
 }
 
-
 // An item named as itself holds its name once; every way the name changes must still leave
 // the alias and the book of output names as if the alias were a copy.
 TEST_F(Model, AnAliasEqualToTheNameFollowsEveryChangeOfTheName) {
