@@ -84,6 +84,8 @@ public:
   TVnCollectionItem* InsertItem(int index);
   void Delete(int index);
   void Clear();
+  // Room for this many items, so that a list filled at once grows only once.
+  void Reserve(int count) { m_items.reserve(static_cast<std::size_t>(count)); }
   // Moves the item at index to the end of target, keeping both lists' bookkeeping.
   void MoveItemTo(int index, TVnCollection& target);
   // Takes an item that is in no list to the end of this one.

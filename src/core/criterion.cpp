@@ -27,6 +27,22 @@ std::string GroupKindCaption(int kind) {
 // ---------------------------------------------------------------------------------------------
 // TVnCriterion
 
+namespace {
+
+// Whether an operand is written as blanks only. Rendering every condition twice, once to
+// find this out, cost a tenth of rendering a statement; most kinds tell without it: a call,
+// a function, a string (written in quotes) and a named field are never blank.
+bool RendersBlank(const TVnFunctionDef& operand) {
+  const TVnFunctionKind kind = operand.Kind();
+  if (operand.ArgCount() > 0 || kind == fkFunction || kind == fkString ||
+      (kind == fkField && !operand.Name().empty()))
+    return false;
+  const std::string text = kind == fkField ? operand.GetScript() : operand.Name();
+  return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+} // namespace
+
 TVnCriterion::TVnCriterion() = default;
 
 TVnCriterion::~TVnCriterion() = default;
@@ -126,10 +142,7 @@ bool TVnCriterion::Complete() const {
         return true;
     return false;
   }
-  const auto blank = [](const std::string& s) {
-    return s.find_first_not_of(" \t\r\n") == std::string::npos;
-  };
-  if (blank(m_left.GetScript()))
+  if (RendersBlank(m_left))
     return false;
   const auto* list = dynamic_cast<const TVnCriterions*>(Collection());
   const TVnOperator* op =
@@ -137,7 +150,7 @@ bool TVnCriterion::Complete() const {
   if (!op)
     return true;
   for (int i = 0; i < op->Count(); ++i)
-    if (i >= ArgCount() || blank(m_args->Items(i)->GetScript()))
+    if (i >= ArgCount() || RendersBlank(*m_args->Items(i)))
       return false;
   return true;
 }

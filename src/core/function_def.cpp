@@ -91,9 +91,12 @@ std::string TVnFunctionDef::GetScript() const {
     // A field without a name stands for all the fields of its table: t.*.
     std::string result = m_name.empty() ? std::string("*") : QuoteIdent(m_name);
     const TVnTableDef* table = OwningTable();
-    const std::string qualifier = table ? table->Qualifier() : std::string();
-    if (!qualifier.empty())
-      return QuoteIdent(qualifier) + "." + result;
+    if (table && !table->Qualifier().empty()) {
+      std::string qualified = QuoteIdent(table->Qualifier());
+      qualified += '.';
+      qualified += result;
+      return qualified;
+    }
     return m_name.empty() ? std::string() : result;
   }
   case fkString: {
@@ -146,8 +149,18 @@ void TVnFieldDef::SetSelectIndex(int index) {
 void TVnFieldDef::SetName(const std::string& s) {
   if (s == Name())
     return;
-  if (Alias() == Name())
-    SetAlias(MakeUniqueAlias(s, false));
+  if (Alias() == Name()) {
+    std::string alias = MakeUniqueAlias(s, false);
+    if (alias == s) {
+      // Named as itself before and after: the alias follows the name without a copy.
+      if (TVnTableDefs* defs = TableDefs())
+        defs->AliasChanging(Alias(), s);
+      m_ownAlias.reset();
+      TVnFunctionDef::SetName(s);
+      return;
+    }
+    SetAlias(alias);
+  }
   KeepAlias();
   TVnFunctionDef::SetName(s);
   if (*m_ownAlias == Name())

@@ -7,6 +7,7 @@
 #include "text_utils.h"
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 
 namespace vantor {
@@ -100,31 +101,57 @@ void TVnSelectParser::SetSQL(std::string text) {
     m_scanner->SetText(std::string());
 }
 
-// The words that end a condition operand, for dialects whose keyword list lacks them: AND,
-// OR, NOT and the words of the operators, kept while the operator list stays the same.
-void TVnSelectParser::UpdateConditionWords() {
-  std::string captions;
-  for (int i = 0; i < Operators().Count(); ++i)
-    captions += Operators().Items(i)->Caption() + ",";
-  if (captions == m_conditionCaptions && m_conditionWords.Count() > 0)
-    return;
+bool TVnSelectParser::ConditionWords::MadeOf(const TVnOperators& operators) const {
+  if (captions.size() != static_cast<std::size_t>(operators.Count()))
+    return false;
+  for (std::size_t i = 0; i < captions.size(); ++i)
+    if (operators.Items(static_cast<int>(i))->Caption() != captions[i])
+      return false;
+  return true;
+}
+
+std::shared_ptr<const TVnSelectParser::ConditionWords>
+TVnSelectParser::BuildConditionWords(const TVnOperators& operators) {
+  auto built = std::make_shared<ConditionWords>();
   std::vector<std::string> words = {"AND", "OR", "NOT"};
-  for (int i = 0; i < Operators().Count(); ++i)
-    for (std::string& word : SplitWords(Operators().Items(i)->Caption()))
+  for (int i = 0; i < operators.Count(); ++i) {
+    built->captions.push_back(operators.Items(i)->Caption());
+    for (std::string& word : SplitWords(built->captions.back()))
       words.push_back(std::move(word));
+  }
   // As comma text, roots with the same operators share one built list.
   const std::string text = JoinCommaText(words);
   if (SplitCommaText(text).size() == words.size())
-    m_conditionWords.SetCommaText(text);
+    built->words.SetCommaText(text);
   else
-    m_conditionWords.SetWords(std::move(words));
-  m_conditionCaptions = std::move(captions);
+    built->words.SetWords(std::move(words));
+  return built;
+}
+
+// Kept while the operator list stays the same. Every parse asks, and the answer is nearly
+// always yes: it costs no allocation. A new root takes the words the last root built when
+// its operators are the same, as they are unless the host changed them.
+void TVnSelectParser::UpdateConditionWords() {
+  if (m_conditionWords && m_conditionWords->MadeOf(Operators()))
+    return;
+  static std::mutex mutex;
+  static std::shared_ptr<const ConditionWords> last;
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (last && last->MadeOf(Operators())) {
+      m_conditionWords = last;
+      return;
+    }
+  }
+  m_conditionWords = BuildConditionWords(Operators());
+  const std::lock_guard<std::mutex> lock(mutex);
+  last = m_conditionWords;
 }
 
 void TVnSelectParser::Parse() {
   m_valid = true;
   UpdateConditionWords();
-  std::string text = m_scanner->Text();
+  std::string text = m_scanner->TakeText();
   Clear();
   // What the text says about grouping is kept as it says it, none included.
   GroupByItems().SetAutomatic(false);

@@ -70,7 +70,7 @@ bool TVnSelectParser::ReadListEntry(std::string& entry, bool& expression) {
 bool TVnSelectParser::TokenIsConditionWord() const {
   if (TokenIsQuoted() || TokenKind() != tkIdentifier)
     return false;
-  return m_conditionWords.Contains(Token());
+  return m_conditionWords && m_conditionWords->words.Contains(Token());
 }
 
 bool TVnSelectParser::AtExpressionEnd(const ExpressionContext& context) const {

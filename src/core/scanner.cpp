@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <mutex>
 #include <typeindex>
 #include <unordered_map>
@@ -95,6 +96,14 @@ void TVnScanner::SetText(std::string text) {
   First();
 }
 
+std::string TVnScanner::TakeText() {
+  std::string text;
+  text.swap(m_text);
+  m_length = 0;
+  First();
+  return text;
+}
+
 // ---------------------------------------------------------------------------------------------
 // TVnSQLScanner
 
@@ -129,20 +138,32 @@ void TVnSQLScanner::RestoreState(const State& state) {
   m_blankCount = state.blankCount;
 }
 
+struct TVnSQLScanner::ClassDefaults {
+  std::array<std::uint8_t, 256> classes{};
+  TVnWordList functions;
+  TVnWordList keywords;
+  TVnWordList arithOperators;
+};
+
+const TVnSQLScanner::ClassDefaults& TVnSQLScanner::Defaults() const {
+  static std::mutex mutex;
+  static std::unordered_map<std::type_index, std::unique_ptr<const ClassDefaults>> byScannerClass;
+  const std::lock_guard<std::mutex> lock(mutex);
+  std::unique_ptr<const ClassDefaults>& known = byScannerClass[typeid(*this)];
+  if (!known) {
+    auto defaults = std::make_unique<ClassDefaults>();
+    defaults->classes = ComputeClasses();
+    defaults->functions = TVnWordList::FromCommaText(GetFunctions());
+    defaults->keywords = TVnWordList::FromCommaText(GetKeywords());
+    defaults->arithOperators = TVnWordList::FromCommaText(GetArithOperators());
+    known = std::move(defaults);
+  }
+  return *known;
+}
+
 void TVnSQLScanner::Create() {
   TVnScanner::Create();
-  // The classes follow from the class's character tests alone: each scanner class works them
-  // out once (a thousand virtual calls, half the cost of a new scanner) and its scanners copy
-  // them.
-  static std::mutex mutex;
-  static std::unordered_map<std::type_index, std::array<std::uint8_t, 256>> byScannerClass;
-  {
-    const std::lock_guard<std::mutex> lock(mutex);
-    auto [known, fresh] = byScannerClass.try_emplace(typeid(*this));
-    if (fresh)
-      known->second = ComputeClasses();
-    m_classes = known->second;
-  }
+  m_classes = Defaults().classes;
   LoadFunctions();
   LoadKeywords();
   LoadArithOperators();
@@ -459,7 +480,8 @@ std::string TVnSQLScanner::ReadRawToken() {
         m_inString ? std::uint8_t(ccQuote) : std::uint8_t(ccQuote | ccDelimiter | ccSpace);
     if ((cls & stop) == 0) {
       int end = m_pos + 1;
-      while (end <= m_length && (ClassOf(At(end)) & stop) == 0)
+      const char* text = m_text.data(); // positions are 1-based
+      while (end <= m_length && (ClassOf(text[end - 1]) & stop) == 0)
         ++end;
       r.append(m_text, static_cast<std::size_t>(m_pos - 1), static_cast<std::size_t>(end - m_pos));
       m_pos = end;
@@ -721,15 +743,15 @@ std::string TVnSQLScanner::Unquote(std::string_view s) const {
 }
 
 void TVnSQLScanner::LoadKeywords() {
-  m_keywords.SetCommaText(GetKeywords());
+  m_keywords = Defaults().keywords;
 }
 
 void TVnSQLScanner::LoadFunctions() {
-  m_functions.SetCommaText(GetFunctions());
+  m_functions = Defaults().functions;
 }
 
 void TVnSQLScanner::LoadArithOperators() {
-  m_arithOperators.SetCommaText(GetArithOperators());
+  m_arithOperators = Defaults().arithOperators;
 }
 
 bool TVnSQLScanner::IsPlainName(std::string_view name, bool keywordsAllowed) const {

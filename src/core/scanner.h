@@ -74,6 +74,8 @@ public:
 
   // Starts scanning text and reads its first token.
   void SetText(std::string text);
+  // Hands the text over without a copy, leaving the scanner at the end of an empty one.
+  std::string TakeText();
 
   const std::string& Text() const { return m_text; }
   int Pos() const { return m_pos; }
@@ -236,6 +238,11 @@ private:
   std::uint8_t ClassOf(char c) const { return m_classes[static_cast<unsigned char>(c)]; }
   std::array<std::uint8_t, 256> m_classes{};
   std::array<std::uint8_t, 256> ComputeClasses() const;
+  // What follows from the class alone, its character classes and its default word lists,
+  // worked out once per scanner class: a new scanner copies them (the lists share their
+  // words) instead of building and comparing kilobytes of comma text.
+  struct ClassDefaults;
+  const ClassDefaults& Defaults() const;
 
   static constexpr std::size_t kCheckpoints = 32;
   std::array<Checkpoint, kCheckpoints> m_checkpoints{};

@@ -299,8 +299,15 @@ protected:
   std::optional<std::string> m_errorToken;
   std::string m_lastTableName;
   int m_tablesInFrom = 0; // the first tables of the list are those FROM named, in order
-  TVnWordList m_conditionWords;
-  std::string m_conditionCaptions;
+  // The words that end a condition operand, for dialects whose keyword list lacks them: AND,
+  // OR, NOT and the words of the operators, with the operator captions they were made of.
+  struct ConditionWords {
+    std::vector<std::string> captions;
+    TVnWordList words;
+    bool MadeOf(const TVnOperators& operators) const;
+  };
+  static std::shared_ptr<const ConditionWords> BuildConditionWords(const TVnOperators& operators);
+  std::shared_ptr<const ConditionWords> m_conditionWords;
   void UpdateConditionWords();
   std::string m_lastAlias;
   // Nesting of brackets and condition groups in the text being read; deeper text is an
