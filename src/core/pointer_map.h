@@ -107,7 +107,7 @@ private:
   }
 
   // A table of this many slots over the living entries, which move up over the erased ones.
-  void Rebuild(std::size_t slots) {
+  void Rebuild(std::size_t slotCount) {
     std::size_t kept = 0;
     for (Entry& entry : m_entries) {
       if (!entry.key)
@@ -117,7 +117,7 @@ private:
       ++kept;
     }
     m_entries.resize(kept);
-    m_slots.assign(slots, kFree);
+    m_slots.assign(slotCount, kFree);
     for (std::size_t i = 0; i < kept; ++i)
       Place(static_cast<std::uint32_t>(i));
     m_hint = 0;
