@@ -272,9 +272,13 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
     return false;
   }
 
+  // A word right before a dot is a qualifier, whatever it is elsewhere: the server reads
+  // NULL.name and FULL.title as columns of the tables NULL and FULL.
+  const bool qualifier = !quoted && CharAfterToken(false) == '.';
+
   // Words that stand for a value: TRUE, CURRENT_USER, CURRENT_DATE without brackets. They are
   // written as they stand, neither quoted nor called.
-  if (!quoted && IsValueWord(Token()) && m_scanner->Peek() != "(") {
+  if (!quoted && !qualifier && IsValueWord(Token()) && m_scanner->Peek() != "(") {
     item.SetName(Token());
     item.SetKind(fkNone);
     text = Token();
@@ -306,7 +310,7 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
   }
 
   // NULL as a value: x = NULL, IFNULL(a, NULL).
-  if (TokenIs("NULL")) {
+  if (!qualifier && TokenIs("NULL")) {
     Next();
     item.SetName("NULL");
     item.SetKind(fkNone);
@@ -333,8 +337,7 @@ bool TVnSelectParser::ReadTerm(TVnFunctionDef& item, ExpressionContext& context,
   default:
     break;
   }
-  // A keyword right before a dot is a qualifier: FULL.title, where FULL is a table's alias.
-  const bool keywordQualifier = kind == tkKeyword && !quoted && m_scanner->Peek() == ".";
+  const bool keywordQualifier = kind == tkKeyword && qualifier;
   if (!IsNameKind(kind) && !keywordQualifier) {
     m_state = psError;
     return false;

@@ -395,5 +395,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Two minus signs written together before a comment: with the blank the comment
         // leaves, they would start a comment that swallows the rest of the line.
         TRoundTripCase{"MinusSignsBeforeComment", TDialect::MySQL,
-                       "SELECT a |= b --# c\r\n 1 x, 2 y"}),
+                       "SELECT a |= b --# c\r\n 1 x, 2 y"},
+        // A word right before a dot is a qualifier, as the server reads it: NULL.name was read
+        // as a value and sent the call to expression text, whose rendering read back as a call.
+        TRoundTripCase{"WordBeforeADotIsAQualifier", TDialect::MySQL,
+                       "SELECT CONCAT(UPPER(c.nameBIT_COUNT,IFNULL,NULL.name, 2)) AS n FROM c"}),
     [](const testing::TestParamInfo<TRoundTripCase>& info) { return info.param.name; });
