@@ -32,7 +32,7 @@ void TVnSelectParser::LoadOperators() {
   TVnOperators& ops = *m_operators;
   ops.BeginUpdate();
   ops.Clear();
-  ops.Reserve(14);
+  ops.Reserve(14); // the operators below
   for (const char* caption : {"=", "<>", "<", ">", "<=", ">=", "LIKE", "NOT LIKE"})
     ops.AddOperator(caption, 1);
   ops.AddOperator("IN", 1, "(", "", ")");
