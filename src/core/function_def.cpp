@@ -150,20 +150,16 @@ void TVnFieldDef::SetName(const std::string& s) {
   if (s == Name())
     return;
   if (Alias() == Name()) {
-    std::string alias = MakeUniqueAlias(s, false);
-    if (alias == s) {
-      // Named as itself before and after: the alias follows the name without a copy.
-      if (TVnTableDefs* defs = TableDefs())
-        defs->AliasChanging(Alias(), s);
-      m_ownAlias.reset();
-      TVnFunctionDef::SetName(s);
-      return;
-    }
-    SetAlias(alias);
+    // An item named as itself takes a free output name after the new name; when that is the
+    // name itself, the alias follows the name and is held by it.
+    const std::string alias = MakeUniqueAlias(s, false);
+    TVnTableDefs* defs = TableDefs();
+    if (defs && alias != Alias())
+      defs->AliasChanging(Alias(), alias);
+    m_ownAlias = alias == s ? nullptr : std::make_unique<std::string>(alias);
   }
-  KeepAlias();
   TVnFunctionDef::SetName(s);
-  if (*m_ownAlias == Name())
+  if (m_ownAlias && *m_ownAlias == Name())
     m_ownAlias.reset();
 }
 

@@ -119,12 +119,7 @@ TVnSelectParser::BuildConditionWords(const TVnOperators& operators) {
     for (std::string& word : SplitWords(built->captions.back()))
       words.push_back(std::move(word));
   }
-  // As comma text, roots with the same operators share one built list.
-  const std::string text = JoinCommaText(words);
-  if (SplitCommaText(text).size() == words.size())
-    built->words.SetCommaText(text);
-  else
-    built->words.SetWords(std::move(words));
+  built->words.SetWords(std::move(words));
   return built;
 }
 
