@@ -11,13 +11,64 @@ namespace vantor {
 // ---------------------------------------------------------------------------------------------
 // TVnCollectionItem
 
+// A link word keeps its tag in the low bits of the pointer.
+static_assert(alignof(TVnCollection) > 2 && alignof(TVnModelRoot) > 2);
+
+const std::uintptr_t& TVnCollectionItem::LinkWord() const {
+  if ((m_link & kTagBits) == kHeld)
+    return reinterpret_cast<const TVnLinkHolder*>(m_link & ~kTagBits)->link;
+  return m_link;
+}
+
+std::uintptr_t& TVnCollectionItem::LinkWord() {
+  return const_cast<std::uintptr_t&>(std::as_const(*this).LinkWord());
+}
+
+TVnCollection* TVnCollectionItem::Collection() const {
+  const std::uintptr_t word = LinkWord();
+  return (word & kTagBits) == kInList ? reinterpret_cast<TVnCollection*>(word) : nullptr;
+}
+
+TVnModelRoot* TVnCollectionItem::Parser() const {
+  const std::uintptr_t word = LinkWord();
+  if ((word & kTagBits) == kInList)
+    return reinterpret_cast<TVnCollection*>(word)->Parser();
+  return reinterpret_cast<TVnModelRoot*>(word & ~kTagBits);
+}
+
 void TVnCollectionItem::SetParser(TVnModelRoot* parser) {
-  if (m_parser != parser)
-    m_parser = parser;
+  if (!Collection())
+    LinkWord() = reinterpret_cast<std::uintptr_t>(parser) | kUnderRoot;
+}
+
+void TVnCollectionItem::EnterList(TVnCollection* list) {
+  LinkWord() = reinterpret_cast<std::uintptr_t>(list);
+}
+
+void TVnCollectionItem::LeaveList() {
+  TVnModelRoot* root = Parser();
+  LinkWord() = reinterpret_cast<std::uintptr_t>(root) | kUnderRoot;
+  m_index = -1;
+}
+
+TVnCollectionItem::TVnLinkHolder* TVnCollectionItem::LinkHolder() const {
+  if ((m_link & kTagBits) != kHeld)
+    return nullptr;
+  return reinterpret_cast<TVnLinkHolder*>(m_link & ~kTagBits);
+}
+
+void TVnCollectionItem::AttachLinkHolder(TVnLinkHolder* holder) {
+  holder->link = m_link;
+  m_link = reinterpret_cast<std::uintptr_t>(holder) | kHeld;
+}
+
+void TVnCollectionItem::DetachLinkHolder() {
+  if (TVnLinkHolder* holder = LinkHolder())
+    m_link = holder->link;
 }
 
 void TVnCollectionItem::Assign(const TVnCollectionItem& source) {
-  m_parser = source.m_parser;
+  SetParser(source.Parser());
 }
 
 void TVnCollectionItem::AssignError(const TVnCollectionItem& source) const {
@@ -25,19 +76,23 @@ void TVnCollectionItem::AssignError(const TVnCollectionItem& source) const {
 }
 
 const TVnSQLScanner* TVnCollectionItem::Scanner() const {
-  return m_parser ? &m_parser->Scanner() : nullptr;
+  TVnModelRoot* root = Parser();
+  return root ? &root->Scanner() : nullptr;
 }
 
 std::string TVnCollectionItem::FormatKeyword(std::string_view s) const {
-  return m_parser ? m_parser->FormatKeyword(s) : std::string(s);
+  TVnModelRoot* root = Parser();
+  return root ? root->FormatKeyword(s) : std::string(s);
 }
 
 std::string TVnCollectionItem::FormatFunction(std::string_view s) const {
-  return m_parser ? m_parser->FormatFunction(s) : std::string(s);
+  TVnModelRoot* root = Parser();
+  return root ? root->FormatFunction(s) : std::string(s);
 }
 
 std::string TVnCollectionItem::QuoteIdent(std::string_view s) const {
-  return m_parser ? m_parser->QuoteIdent(s) : std::string(s);
+  TVnModelRoot* root = Parser();
+  return root ? root->QuoteIdent(s) : std::string(s);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -61,7 +116,7 @@ TVnCollectionItem* TVnCollection::InsertItem(int index) {
 
 TVnCollectionItem* TVnCollection::Insert(int index, std::unique_ptr<TVnCollectionItem> item) {
   TVnCollectionItem* raw = item.get();
-  raw->m_collection = this;
+  raw->EnterList(this);
   m_items.insert(m_items.begin() + index, std::move(item));
   Renumber(index);
   raw->SetParser(m_parser);
@@ -81,8 +136,7 @@ std::unique_ptr<TVnCollectionItem> TVnCollection::Extract(int index) {
   std::unique_ptr<TVnCollectionItem> owned = std::move(m_items[static_cast<std::size_t>(index)]);
   m_items.erase(m_items.begin() + index);
   Renumber(index);
-  owned->m_collection = nullptr;
-  owned->m_index = -1;
+  owned->LeaveList();
   Removed(*owned);
   return owned;
 }
@@ -97,10 +151,8 @@ void TVnCollection::Clear() {
 std::vector<std::unique_ptr<TVnCollectionItem>> TVnCollection::TakeAll() {
   std::vector<std::unique_ptr<TVnCollectionItem>> items = std::move(m_items);
   m_items.clear();
-  for (auto& item : items) {
-    item->m_collection = nullptr;
-    item->m_index = -1;
-  }
+  for (auto& item : items)
+    item->LeaveList();
   return items;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,11 +29,15 @@ public:
   // What the item is, without dynamic_cast on the model's hot paths.
   virtual TVnTableDef* AsTableDef() { return nullptr; }
 
-  TVnCollection* Collection() const { return m_collection; }
+  // The list the item is in; nullptr outside any.
+  TVnCollection* Collection() const;
   // Position in the collection; -1 outside any.
   int Index() const { return m_index; }
 
-  TVnModelRoot* Parser() const { return m_parser; }
+  // In a list, the list's root; outside any, the root the item was given.
+  TVnModelRoot* Parser() const;
+  // Outside a list, sets the root; in a list, where the list's root holds, only tells the
+  // item's own lists. Overrides pass Parser() on to the lists they own.
   virtual void SetParser(TVnModelRoot* parser);
 
   // Copies the source's state; raises EVnAssignError when the source's class is incompatible.
@@ -49,12 +54,33 @@ protected:
   [[noreturn]] void AssignError(const TVnCollectionItem& source) const;
   const TVnSQLScanner* Scanner() const;
 
+  // A block of its own that a derived class gives the few items that need more room (a call
+  // for its arguments). While it is attached it keeps the item's link, so that every other
+  // item is a word smaller: a model holds an item for every name and value of a statement.
+  // The derived class owns the block and detaches it before freeing it.
+  struct TVnLinkHolder {
+    std::uintptr_t link = 0; // the item's link while the block is attached
+  };
+  TVnLinkHolder* LinkHolder() const;
+  void AttachLinkHolder(TVnLinkHolder* holder);
+  void DetachLinkHolder();
+
 private:
   friend class TVnCollection;
-  TVnCollection* m_collection = nullptr; // not owned
-  TVnModelRoot* m_parser = nullptr;      // not owned
-  // Last, so that a derived class's first small member fills the padding after it: a model
-  // holds an item for every name and value of the statement.
+  // A link word is the list the item is in (tag kInList) or, outside any list, its root
+  // (tag kUnderRoot); the item's own word may instead point at its link holder (kHeld).
+  static constexpr std::uintptr_t kInList = 0;
+  static constexpr std::uintptr_t kUnderRoot = 1;
+  static constexpr std::uintptr_t kHeld = 2;
+  static constexpr std::uintptr_t kTagBits = 3;
+  const std::uintptr_t& LinkWord() const;
+  std::uintptr_t& LinkWord();
+  void EnterList(TVnCollection* list);
+  // Leaves the list, keeping the list's root.
+  void LeaveList();
+
+  std::uintptr_t m_link = kUnderRoot; // no list, no root
+  // Last, so that a derived class's first small member fills the padding after it.
   int m_index = -1;
 };
 

@@ -90,16 +90,17 @@ void TVnCriterion::Assign(const TVnCollectionItem& source) {
 
 void TVnCriterion::SetParser(TVnModelRoot* parser) {
   TVnCollectionItem::SetParser(parser);
-  m_left.SetParser(parser);
+  TVnModelRoot* root = Parser();
+  m_left.SetParser(root);
   if (m_args)
-    m_args->SetParser(parser);
+    m_args->SetParser(root);
   if (m_subItems)
-    m_subItems->SetParser(parser);
+    m_subItems->SetParser(root);
   // A new condition starts with the first operator of the list.
   // One without an operator whose left side is set is a condition of its own (a REGEXP b).
-  if (parser && parser->Operators().Count() > 0 && !IsBare() &&
-      !parser->Operators().FindByCaption(m_operator))
-    m_operator = parser->Operators().Items(0)->Caption();
+  if (root && root->Operators().Count() > 0 && !IsBare() &&
+      !root->Operators().FindByCaption(m_operator))
+    m_operator = root->Operators().Items(0)->Caption();
 }
 
 std::string TVnCriterion::GetScript() const {

@@ -10,24 +10,37 @@ namespace vantor {
 // ---------------------------------------------------------------------------------------------
 // TVnFunctionDef
 
+struct TVnFunctionDef::TArgsBlock : TVnLinkHolder {
+  explicit TArgsBlock(TVnFunctionDef* owner) : args(owner) {}
+  TVnFunctionDefs args;
+};
+
 TVnFunctionDef::TVnFunctionDef() = default;
 
-TVnFunctionDef::~TVnFunctionDef() = default;
+TVnFunctionDef::~TVnFunctionDef() {
+  if (TArgsBlock* block = ArgsBlock()) {
+    DetachLinkHolder();
+    delete block;
+  }
+}
 
-std::unique_ptr<TVnFunctionDefs> TVnFunctionDef::CreateArgs() const {
-  return std::make_unique<TVnFunctionDefs>(const_cast<TVnFunctionDef*>(this));
+TVnFunctionDef::TArgsBlock* TVnFunctionDef::ArgsBlock() const {
+  return static_cast<TArgsBlock*>(LinkHolder());
 }
 
 TVnFunctionDefs& TVnFunctionDef::Args() const {
-  if (!m_args) {
-    m_args = CreateArgs();
-    m_args->SetParser(Parser());
-  }
-  return *m_args;
+  if (TArgsBlock* block = ArgsBlock())
+    return block->args;
+  auto* self = const_cast<TVnFunctionDef*>(this);
+  auto* block = new TArgsBlock(self);
+  self->AttachLinkHolder(block);
+  block->args.SetParser(Parser());
+  return block->args;
 }
 
 int TVnFunctionDef::ArgCount() const {
-  return m_args ? m_args->Count() : 0;
+  const TArgsBlock* block = ArgsBlock();
+  return block ? block->args.Count() : 0;
 }
 
 void TVnFunctionDef::SetName(const std::string& s) {
@@ -43,8 +56,8 @@ void TVnFunctionDef::SetKind(TVnFunctionKind k) {
 void TVnFunctionDef::Clear() {
   m_name.clear();
   m_kind = fkNone;
-  if (m_args)
-    m_args->Clear();
+  if (TArgsBlock* block = ArgsBlock())
+    block->args.Clear();
 }
 
 void TVnFunctionDef::Assign(const TVnCollectionItem& source) {
@@ -60,8 +73,8 @@ void TVnFunctionDef::Assign(const TVnCollectionItem& source) {
 
 void TVnFunctionDef::SetParser(TVnModelRoot* parser) {
   TVnCollectionItem::SetParser(parser);
-  if (m_args)
-    m_args->SetParser(parser);
+  if (TArgsBlock* block = ArgsBlock())
+    block->args.SetParser(Parser());
 }
 
 bool TVnFunctionDef::QuotesCallName() const {
@@ -83,7 +96,7 @@ TVnTableDef* TVnFunctionDef::OwningTable() const {
 std::string TVnFunctionDef::GetScript() const {
   if (ArgCount() > 0)
     return (QuotesCallName() ? QuoteIdent(m_name) : FormatFunction(m_name)) + "(" +
-           m_args->GetScript() + ")";
+           ArgsBlock()->args.GetScript() + ")";
   switch (m_kind) {
   case fkFunction:
     return FormatFunction(m_name) + "()";

@@ -55,16 +55,18 @@ public:
   TVnTableDef* OwningTable() const;
 
 protected:
-  virtual std::unique_ptr<TVnFunctionDefs> CreateArgs() const;
-
   // Sets the name without the side effects of SetName.
   void StoreName(const std::string& s) { m_name = s; }
   void StoreKind(TVnFunctionKind k) { m_kind = k; }
 
 private:
+  // A call's arguments, in the link holder: most function defs are names and values that
+  // have none.
+  struct TArgsBlock;
+  TArgsBlock* ArgsBlock() const;
+
   TVnFunctionKind m_kind = fkNone; // first: it fits in the padding the base leaves
   std::string m_name;
-  mutable std::unique_ptr<TVnFunctionDefs> m_args;
 };
 
 // A select-list item that belongs to a table: a function def with an output name and a

@@ -109,9 +109,9 @@ void TVnTableDef::Assign(const TVnCollectionItem& source) {
 void TVnTableDef::SetParser(TVnModelRoot* parser) {
   TVnCollectionItem::SetParser(parser);
   if (m_fields)
-    m_fields->SetParser(parser);
+    m_fields->SetParser(Parser());
   if (m_joins)
-    m_joins->SetParser(parser);
+    m_joins->SetParser(Parser());
 }
 
 std::string TVnTableDef::GetScript() const {
