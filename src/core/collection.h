@@ -112,6 +112,8 @@ public:
   void Clear();
   // Room for this many items, so that a list filled at once grows only once.
   void Reserve(int count) { m_items.reserve(static_cast<std::size_t>(count)); }
+  // Gives back the room a long list grew into beyond its items, once it is filled.
+  void Compact();
   // Moves the item at index to the end of target, keeping both lists' bookkeeping.
   void MoveItemTo(int index, TVnCollection& target);
   // Takes an item that is in no list to the end of this one.

@@ -88,7 +88,7 @@ bool TVnNameCounter::Add(std::string_view name) {
     m_liveBytes += EntrySize(name);
     return true;
   }
-  if ((m_used + 1) * 2 > m_tags.size())
+  if ((m_used + 1) * 4 > m_tags.size() * 3)
     MakeRoom();
   // Mostly entries of removed names, or offsets about to run out: pack them away.
   const std::size_t garbage = m_entries.size() - m_liveBytes;
@@ -122,9 +122,18 @@ void TVnNameCounter::MakeRoom() {
   if (m_tags.empty())
     Rebuild(64, false);
   else
-    // Living names in at most a quarter of the slots leave half the table free once the
+    // Living names in at most three eighths of the slots leave half the table free once the
     // resting ones are gone; otherwise it doubles, as the living names grow.
-    Rebuild((m_size + 1) * 4 <= m_tags.size() ? m_tags.size() : m_tags.size() * 2, false);
+    Rebuild((m_size + 1) * 8 <= m_tags.size() * 3 ? m_tags.size() : m_tags.size() * 2, false);
+}
+
+void TVnNameCounter::Compact() {
+  // Small leftovers stay: only a long list's are worth the copy.
+  constexpr std::size_t kBytesWorthACopy = 256;
+  if (m_entries.size() - m_liveBytes >= kBytesWorthACopy)
+    Rebuild(m_tags.size(), true);
+  if (m_entries.capacity() - m_entries.size() >= kBytesWorthACopy)
+    m_entries.shrink_to_fit();
 }
 
 void TVnNameCounter::Rebuild(std::size_t capacity, bool pack) {

@@ -29,6 +29,8 @@ public:
   bool Remove(std::string_view name);
   bool Contains(std::string_view name) const;
   void Clear();
+  // Drops what removed names left behind and gives back the room the entries grew into.
+  void Compact();
   std::size_t Size() const { return m_size; }
   // Slots in the table, living, resting and free.
   std::size_t Capacity() const { return m_tags.size(); }
@@ -65,7 +67,7 @@ private:
   // with pack, also copies them into a fresh buffer, leaving the bytes of the others behind.
   void Rebuild(std::size_t capacity, bool pack);
 
-  std::vector<std::uint8_t> m_tags; // a power of two in size, at most half in use
+  std::vector<std::uint8_t> m_tags; // a power of two in size, at most three quarters in use
   std::vector<Slot> m_slots;        // beside the tags, valid where the tag is not 0
   std::string m_entries;            // unused entries stay until the buffer is packed
   std::size_t m_liveBytes = 0;      // the part of m_entries that living entries take

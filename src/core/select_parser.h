@@ -330,6 +330,8 @@ protected:
   bool m_valid = true;
 
 private:
+  // Gives back the room the lists grew into while the parser filled them.
+  void CompactModel();
   bool m_distinct = false;
 };
 

@@ -13,9 +13,32 @@ namespace vantor {
 // ---------------------------------------------------------------------------------------------
 // TVnTableDef
 
+struct TVnTableDef::TPartsBlock : TVnLinkHolder {
+  std::unique_ptr<TVnFieldDefs> fields;
+  std::unique_ptr<TVnJoinDefs> joins;
+  std::unique_ptr<std::string> indexHints; // hardly any table has them
+};
+
 TVnTableDef::TVnTableDef() = default;
 
-TVnTableDef::~TVnTableDef() = default;
+TVnTableDef::~TVnTableDef() {
+  if (TPartsBlock* parts = Parts()) {
+    DetachLinkHolder();
+    delete parts;
+  }
+}
+
+TVnTableDef::TPartsBlock* TVnTableDef::Parts() const {
+  return static_cast<TPartsBlock*>(LinkHolder());
+}
+
+TVnTableDef::TPartsBlock& TVnTableDef::EnsureParts() const {
+  if (TPartsBlock* parts = Parts())
+    return *parts;
+  auto* parts = new TPartsBlock;
+  const_cast<TVnTableDef*>(this)->AttachLinkHolder(parts);
+  return *parts;
+}
 
 std::unique_ptr<TVnFieldDefs> TVnTableDef::CreateFields() const {
   return std::make_unique<TVnFieldDefs>(const_cast<TVnTableDef*>(this));
@@ -25,32 +48,45 @@ std::unique_ptr<TVnJoinDefs> TVnTableDef::CreateJoins() const {
   return std::make_unique<TVnJoinDefs>(const_cast<TVnTableDef*>(this));
 }
 
+bool TVnTableDef::HasFields() const {
+  const TPartsBlock* parts = Parts();
+  return parts && parts->fields;
+}
+
+bool TVnTableDef::HasJoins() const {
+  const TPartsBlock* parts = Parts();
+  return parts && parts->joins;
+}
+
 TVnFieldDefs& TVnTableDef::Fields() const {
-  if (!m_fields) {
-    m_fields = CreateFields();
-    m_fields->SetParser(Parser());
+  TPartsBlock& parts = EnsureParts();
+  if (!parts.fields) {
+    parts.fields = CreateFields();
+    parts.fields->SetParser(Parser());
   }
-  return *m_fields;
+  return *parts.fields;
 }
 
 TVnJoinDefs& TVnTableDef::Joins() const {
-  if (!m_joins) {
-    m_joins = CreateJoins();
-    m_joins->SetParser(Parser());
+  TPartsBlock& parts = EnsureParts();
+  if (!parts.joins) {
+    parts.joins = CreateJoins();
+    parts.joins->SetParser(Parser());
   }
-  return *m_joins;
+  return *parts.joins;
 }
 
 const std::string& TVnTableDef::IndexHints() const {
   static const std::string none;
-  return m_indexHints ? *m_indexHints : none;
+  const TPartsBlock* parts = Parts();
+  return parts && parts->indexHints ? *parts->indexHints : none;
 }
 
 void TVnTableDef::SetIndexHints(const std::string& s) {
-  if (s.empty())
-    m_indexHints.reset();
-  else
-    m_indexHints = std::make_unique<std::string>(s);
+  if (!s.empty())
+    EnsureParts().indexHints = std::make_unique<std::string>(s);
+  else if (TPartsBlock* parts = Parts())
+    parts->indexHints.reset();
 }
 
 TVnTableDefs* TVnTableDef::TableDefs() const {
@@ -108,10 +144,12 @@ void TVnTableDef::Assign(const TVnCollectionItem& source) {
 
 void TVnTableDef::SetParser(TVnModelRoot* parser) {
   TVnCollectionItem::SetParser(parser);
-  if (m_fields)
-    m_fields->SetParser(Parser());
-  if (m_joins)
-    m_joins->SetParser(Parser());
+  if (TPartsBlock* parts = Parts()) {
+    if (parts->fields)
+      parts->fields->SetParser(Parser());
+    if (parts->joins)
+      parts->joins->SetParser(Parser());
+  }
 }
 
 std::string TVnTableDef::GetScript() const {
@@ -178,6 +216,13 @@ TVnFieldDef* TVnTableDefs::FieldBySelectIndex(int index) const {
   if (index < 0 || index >= m_fieldCount)
     return nullptr;
   return m_bySelectIndex[static_cast<std::size_t>(index)];
+}
+
+void TVnTableDefs::CompactSelectOrder() {
+  constexpr std::size_t kSlackWorthACopy = 64;
+  if (m_bySelectIndex.capacity() - m_bySelectIndex.size() >= kSlackWorthACopy)
+    m_bySelectIndex.shrink_to_fit();
+  m_aliasCounts.Compact();
 }
 
 bool TVnTableDefs::AliasExists(const std::string& s) const {

@@ -34,8 +34,8 @@ public:
   TVnJoinDefs& Joins() const;
   // Whether the field and join lists exist yet: Fields and Joins make them on first use, and
   // a statement of many tables need not hold an empty list for each.
-  bool HasFields() const { return m_fields != nullptr; }
-  bool HasJoins() const { return m_joins != nullptr; }
+  bool HasFields() const;
+  bool HasJoins() const;
 
   // Index hints written after the table's alias, as their text (USE INDEX (i1) ...): the
   // server's plan, not the rows, depends on them, and the text keeps them.
@@ -60,12 +60,14 @@ protected:
 private:
   friend class TVnTableDefs;
 
+  // The fields, joins and index hints, in the link holder: a FROM list may name thousands
+  // of tables that have none of them.
+  struct TPartsBlock;
+  TPartsBlock* Parts() const;
+  TPartsBlock& EnsureParts() const;
+
   std::string m_alias;
-  mutable std::unique_ptr<TVnFieldDefs> m_fields;
-  mutable std::unique_ptr<TVnJoinDefs> m_joins;
   std::string m_name;
-  // Held apart: hardly any table has hints, and a FROM list may name thousands of tables.
-  std::unique_ptr<std::string> m_indexHints;
 };
 
 // The FROM tables. Besides the list it keeps, for speed, the output names in use and the
@@ -96,6 +98,8 @@ public:
   bool AliasExists(const std::string& s) const;
   std::string MakeUniqueAlias(const std::string& base, bool force) const;
   void MakeAliasesUnique();
+  // Gives back the room the select order and the book of output names grew into.
+  void CompactSelectOrder();
   void RenameJoinTable(const std::string& oldName, const std::string& newName);
   // A join of a table in this list names rightTable (or did: the set only grows until the
   // list is cleared, so that a name missing from it surely names no join).

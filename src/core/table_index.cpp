@@ -6,22 +6,22 @@
 
 namespace vantor {
 
-std::size_t TVnTableIndex::Hash(std::string_view key) {
-  return std::hash<std::string_view>{}(key);
+std::uint32_t TVnTableIndex::Hash(std::string_view key) {
+  return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
 }
 
 void TVnTableIndex::Add(TVnTableDef* table) {
-  if ((m_size + 1) * 4 > m_slots.size() * 3)
+  if ((m_size + 1) * 4 > m_tables.size() * 3)
     Grow();
-  Place(Slot{Hash((table->*m_keyOf)()), table});
+  Place(Hash((table->*m_keyOf)()), table);
   ++m_size;
 }
 
 void TVnTableIndex::Remove(const TVnTableDef* table) {
-  if (m_slots.empty())
+  if (m_tables.empty())
     return;
-  for (std::size_t i = Hash((table->*m_keyOf)()) & Mask(); m_slots[i].table; i = (i + 1) & Mask())
-    if (m_slots[i].table == table) {
+  for (std::size_t i = Hash((table->*m_keyOf)()) & Mask(); m_tables[i]; i = (i + 1) & Mask())
+    if (m_tables[i] == table) {
       EraseAt(i);
       --m_size;
       return;
@@ -29,14 +29,14 @@ void TVnTableIndex::Remove(const TVnTableDef* table) {
 }
 
 TVnTableDef* TVnTableIndex::First(std::string_view key) const {
-  if (m_slots.empty())
+  if (m_tables.empty())
     return nullptr;
-  const std::size_t hash = Hash(key);
+  const std::uint32_t hash = Hash(key);
   TVnTableDef* first = nullptr;
-  for (std::size_t i = hash & Mask(); m_slots[i].table; i = (i + 1) & Mask()) {
-    TVnTableDef* table = m_slots[i].table;
+  for (std::size_t i = hash & Mask(); m_tables[i]; i = (i + 1) & Mask()) {
+    TVnTableDef* table = m_tables[i];
     // Most names belong to one table; with more, the first in list order, as a scan finds it.
-    if (m_slots[i].hash == hash && (table->*m_keyOf)() == key &&
+    if (m_hashes[i] == hash && (table->*m_keyOf)() == key &&
         (!first || table->Index() < first->Index()))
       first = table;
   }
@@ -44,35 +44,41 @@ TVnTableDef* TVnTableIndex::First(std::string_view key) const {
 }
 
 void TVnTableIndex::Clear() {
-  m_slots = {};
+  m_hashes = {};
+  m_tables = {};
   m_size = 0;
 }
 
-void TVnTableIndex::Place(const Slot& slot) {
-  std::size_t i = slot.hash & Mask();
-  while (m_slots[i].table)
+void TVnTableIndex::Place(std::uint32_t hash, TVnTableDef* table) {
+  std::size_t i = hash & Mask();
+  while (m_tables[i])
     i = (i + 1) & Mask();
-  m_slots[i] = slot;
+  m_hashes[i] = hash;
+  m_tables[i] = table;
 }
 
 void TVnTableIndex::Grow() {
-  std::vector<Slot> old = std::move(m_slots);
-  m_slots.assign(old.empty() ? 16 : old.size() * 2, Slot{});
-  for (const Slot& slot : old)
-    if (slot.table)
-      Place(slot);
+  const std::vector<std::uint32_t> oldHashes = std::move(m_hashes);
+  const std::vector<TVnTableDef*> oldTables = std::move(m_tables);
+  const std::size_t capacity = oldTables.empty() ? 16 : oldTables.size() * 2;
+  m_hashes.assign(capacity, 0);
+  m_tables.assign(capacity, nullptr);
+  for (std::size_t i = 0; i < oldTables.size(); ++i)
+    if (oldTables[i])
+      Place(oldHashes[i], oldTables[i]);
 }
 
 void TVnTableIndex::EraseAt(std::size_t hole) {
-  for (std::size_t j = (hole + 1) & Mask(); m_slots[j].table; j = (j + 1) & Mask()) {
+  for (std::size_t j = (hole + 1) & Mask(); m_tables[j]; j = (j + 1) & Mask()) {
     // The entry at j may fill the hole unless its home lies after the hole, up to j.
-    const std::size_t home = m_slots[j].hash & Mask();
+    const std::size_t home = m_hashes[j] & Mask();
     if (((j - home) & Mask()) >= ((j - hole) & Mask())) {
-      m_slots[hole] = m_slots[j];
+      m_hashes[hole] = m_hashes[j];
+      m_tables[hole] = m_tables[j];
       hole = j;
     }
   }
-  m_slots[hole] = Slot{};
+  m_tables[hole] = nullptr;
 }
 
 } // namespace vantor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,9 +11,10 @@ namespace vantor {
 class TVnTableDef;
 
 // The tables of a FROM list by one of their names (the alias or the table name); several
-// tables may share a name. Open addressing with linear probing over one array of (hash,
-// table) slots: a look-up touches a cache line or two where a node-based map touches several
-// scattered ones, and on statements of 100,000 tables those misses were most of the parse.
+// tables may share a name. Open addressing with linear probing over (hash, table) slots, held
+// in two arrays so that a slot takes 12 bytes rather than 16: a look-up touches a cache line or
+// two where a node-based map touches several scattered ones, and on statements of 100,000
+// tables those misses were most of the parse.
 // An entry is found again by its table, under the name the table has now: a setter takes the
 // table out before it changes the name and puts it back after.
 class TVnTableIndex {
@@ -28,22 +30,19 @@ public:
   void Clear();
 
 private:
-  struct Slot {
-    std::size_t hash = 0;
-    TVnTableDef* table = nullptr; // nullptr: a free slot
-  };
-
-  static std::size_t Hash(std::string_view key);
-  std::size_t Mask() const { return m_slots.size() - 1; }
-  // Puts a slot in the first free place from its home on.
-  void Place(const Slot& slot);
+  static std::uint32_t Hash(std::string_view key);
+  std::size_t Mask() const { return m_tables.size() - 1; }
+  // Puts an entry in the first free slot from its home on.
+  void Place(std::uint32_t hash, TVnTableDef* table);
   void Grow();
   // Frees the slot at hole and moves later entries of the probe run back over it, so that
   // every entry stays reachable from its home without any tombstones.
   void EraseAt(std::size_t hole);
 
   KeyOf m_keyOf;
-  std::vector<Slot> m_slots; // a power of two, at most three quarters full
+  // A power of two of slots, at most three quarters full; a free slot holds no table.
+  std::vector<std::uint32_t> m_hashes;
+  std::vector<TVnTableDef*> m_tables;
   std::size_t m_size = 0;
 };
 
