@@ -14,28 +14,6 @@ namespace vantor {
 // A link word keeps its tag in the low bits of the pointer.
 static_assert(alignof(TVnCollection) > 2 && alignof(TVnModelRoot) > 2);
 
-const std::uintptr_t& TVnCollectionItem::LinkWord() const {
-  if ((m_link & kTagBits) == kHeld)
-    return reinterpret_cast<const TVnLinkHolder*>(m_link & ~kTagBits)->link;
-  return m_link;
-}
-
-std::uintptr_t& TVnCollectionItem::LinkWord() {
-  return const_cast<std::uintptr_t&>(std::as_const(*this).LinkWord());
-}
-
-TVnCollection* TVnCollectionItem::Collection() const {
-  const std::uintptr_t word = LinkWord();
-  return (word & kTagBits) == kInList ? reinterpret_cast<TVnCollection*>(word) : nullptr;
-}
-
-TVnModelRoot* TVnCollectionItem::Parser() const {
-  const std::uintptr_t word = LinkWord();
-  if ((word & kTagBits) == kInList)
-    return reinterpret_cast<TVnCollection*>(word)->Parser();
-  return reinterpret_cast<TVnModelRoot*>(word & ~kTagBits);
-}
-
 void TVnCollectionItem::SetParser(TVnModelRoot* parser) {
   if (!Collection())
     LinkWord() = reinterpret_cast<std::uintptr_t>(parser) | kUnderRoot;
@@ -49,12 +27,6 @@ void TVnCollectionItem::LeaveList() {
   TVnModelRoot* root = Parser();
   LinkWord() = reinterpret_cast<std::uintptr_t>(root) | kUnderRoot;
   m_index = -1;
-}
-
-TVnCollectionItem::TVnLinkHolder* TVnCollectionItem::LinkHolder() const {
-  if ((m_link & kTagBits) != kHeld)
-    return nullptr;
-  return reinterpret_cast<TVnLinkHolder*>(m_link & ~kTagBits);
 }
 
 void TVnCollectionItem::AttachLinkHolder(TVnLinkHolder* holder) {

@@ -30,12 +30,15 @@ public:
   virtual TVnTableDef* AsTableDef() { return nullptr; }
 
   // The list the item is in; nullptr outside any.
-  TVnCollection* Collection() const;
+  TVnCollection* Collection() const {
+    const std::uintptr_t word = LinkWord();
+    return (word & kTagBits) == kInList ? reinterpret_cast<TVnCollection*>(word) : nullptr;
+  }
   // Position in the collection; -1 outside any.
   int Index() const { return m_index; }
 
   // In a list, the list's root; outside any, the root the item was given.
-  TVnModelRoot* Parser() const;
+  inline TVnModelRoot* Parser() const;
   // Outside a list, sets the root; in a list, where the list's root holds, only tells the
   // item's own lists. Overrides pass Parser() on to the lists they own.
   virtual void SetParser(TVnModelRoot* parser);
@@ -61,7 +64,11 @@ protected:
   struct TVnLinkHolder {
     std::uintptr_t link = 0; // the item's link while the block is attached
   };
-  TVnLinkHolder* LinkHolder() const;
+  TVnLinkHolder* LinkHolder() const {
+    if ((m_link & kTagBits) != kHeld)
+      return nullptr;
+    return reinterpret_cast<TVnLinkHolder*>(m_link & ~kTagBits);
+  }
   void AttachLinkHolder(TVnLinkHolder* holder);
   void DetachLinkHolder();
 
@@ -73,8 +80,14 @@ private:
   static constexpr std::uintptr_t kUnderRoot = 1;
   static constexpr std::uintptr_t kHeld = 2;
   static constexpr std::uintptr_t kTagBits = 3;
-  const std::uintptr_t& LinkWord() const;
-  std::uintptr_t& LinkWord();
+  const std::uintptr_t& LinkWord() const {
+    if ((m_link & kTagBits) == kHeld)
+      return reinterpret_cast<const TVnLinkHolder*>(m_link & ~kTagBits)->link;
+    return m_link;
+  }
+  std::uintptr_t& LinkWord() {
+    return const_cast<std::uintptr_t&>(static_cast<const TVnCollectionItem*>(this)->LinkWord());
+  }
   void EnterList(TVnCollection* list);
   // Leaves the list, keeping the list's root.
   void LeaveList();
@@ -158,6 +171,13 @@ private:
   std::vector<std::unique_ptr<TVnCollectionItem>> m_items;
   int m_updateCount = 0;
 };
+
+TVnModelRoot* TVnCollectionItem::Parser() const {
+  const std::uintptr_t word = LinkWord();
+  if ((word & kTagBits) == kInList)
+    return reinterpret_cast<TVnCollection*>(word)->Parser();
+  return reinterpret_cast<TVnModelRoot*>(word & ~kTagBits);
+}
 
 // Typed access for a collection whose items are all of class TItem (or derived from it).
 template <class TItem, class TBase = TVnCollection> class TVnItemsOf : public TBase {

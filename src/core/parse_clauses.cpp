@@ -147,6 +147,9 @@ void TVnSelectParser::Parse() {
   m_valid = true;
   UpdateConditionWords();
   std::string text = m_scanner->TakeText();
+  // Only a long statement's lists can grow room worth giving back.
+  constexpr std::size_t kLongStatement = 16 * 1024;
+  const bool compact = text.size() >= kLongStatement;
   Clear();
   // What the text says about grouping is kept as it says it, none included.
   GroupByItems().SetAutomatic(false);
@@ -223,7 +226,8 @@ void TVnSelectParser::Parse() {
   }
   if (m_state != psError) {
     PlaceUnqualifiedItems();
-    CompactModel();
+    if (compact)
+      CompactModel();
   }
   if (m_state == psError)
     DoError(m_errorToken.value_or(m_scanner->Token()), m_scanner->LineNo(), m_scanner->LinePos());

@@ -341,6 +341,44 @@ TEST_F(Model, CollectionsMoveItemsAndRenumber) {
   EXPECT_EQ(where.Count(), 3);
 }
 
+// An item in a list belongs to the list's root, and so do its own lists (a call's arguments,
+// a table's fields); taken out, it keeps that root until it joins another list.
+TEST_F(Model, AnItemBelongsToTheRootOfTheListItIsIn) {
+  const auto other = NewParser<TVnSelectParser>();
+  TVnTableDef* table = AddTable("t");
+  TVnFieldDef* call = table->Fields().Add();
+  call->SetName("COUNT");
+  call->SetKind(fkFunction);
+  TVnFunctionDef* argument = call->Args().Add();
+  argument->SetName("id");
+  EXPECT_EQ(argument->Parser(), root.get());
+  EXPECT_EQ(call->Collection(), &table->Fields());
+
+  call->SetParser(other.get()); // the list's root holds
+  EXPECT_EQ(call->Parser(), root.get());
+  EXPECT_EQ(argument->Parser(), root.get());
+
+  TVnTableDefs& otherTables = other->TableDefs();
+  TVnTableDef* far = otherTables.Add();
+  far->Fields().Assign(table->Fields());
+  const TVnFunctionDef* copied = far->Fields().Items(0)->Args().Items(0);
+  EXPECT_EQ(copied->Parser(), other.get());
+  EXPECT_EQ(copied->Name(), "id");
+
+  table->Fields().MoveItemTo(0, otherTables.Add()->Fields());
+  EXPECT_EQ(call->Parser(), other.get());
+  EXPECT_EQ(argument->Parser(), other.get());
+  EXPECT_EQ(call->Args().Count(), 1);
+
+  TVnCriterion condition;
+  condition.SetParser(root.get());
+  EXPECT_EQ(condition.Left().Parser(), root.get());
+  condition.Left().Args().Add()->SetName("x");
+  condition.Left().SetParser(other.get());
+  EXPECT_EQ(condition.Left().Args().Items(0)->Parser(), other.get());
+  EXPECT_EQ(condition.Left().Collection(), nullptr);
+}
+
 TEST_F(Model, ClearEmptiesTheModelButNotDistinct) {
   AddItem(AddTable("t"), "a");
   root->WhereItems().Add();
