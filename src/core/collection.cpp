@@ -89,6 +89,10 @@ TVnCollectionItem* TVnCollection::InsertItem(int index) {
 TVnCollectionItem* TVnCollection::Insert(int index, std::unique_ptr<TVnCollectionItem> item) {
   TVnCollectionItem* raw = item.get();
   raw->EnterList(this);
+  // The smallest block malloc hands out holds three pointers: most lists are that short.
+  constexpr std::size_t kFirstRoom = 3;
+  if (m_items.capacity() == 0)
+    m_items.reserve(kFirstRoom);
   m_items.insert(m_items.begin() + index, std::move(item));
   Renumber(index);
   raw->SetParser(m_parser);

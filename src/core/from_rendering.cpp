@@ -11,10 +11,7 @@ namespace vantor {
 TVnFromRendering::TVnFromRendering(const TVnTableDefs* tables) : m_tables(tables) {
   if (!tables)
     return;
-  const auto count = static_cast<std::size_t>(tables->Count());
-  m_outgoing.resize(count);
-  m_incoming.resize(count);
-  m_inFrom.assign(count, 0);
+  m_inFrom.assign(static_cast<std::size_t>(tables->Count()), 0);
   Connect();
 }
 
@@ -45,12 +42,32 @@ void TVnFromRendering::Connect() {
       const TVnTableDef* right = Find(join->RightTable());
       if (!right || right->Name().empty() || right->Alias().empty())
         continue;
-      m_outgoing[Slot(owner)].push_back(m_edges.size());
-      if (right != owner)
-        m_incoming[Slot(right)].push_back(m_edges.size());
       m_edges.push_back({join, owner, right});
     }
   }
+  const std::size_t count = m_inFrom.size();
+  m_outgoing.Build(count, m_edges, [](const Edge& edge) { return edge.owner; });
+  m_incoming.Build(count, m_edges, [](const Edge& edge) {
+    return edge.right != edge.owner ? edge.right : nullptr;
+  });
+}
+
+void TVnFromRendering::EdgesByTable::Build(std::size_t tableCount, const std::vector<Edge>& all,
+                                           const TVnTableDef* (*end)(const Edge&)) {
+  // Counts per table, summed and moved up one so that start[i + 1] is where table i's edges
+  // begin; filing moves it on to where they end, which is where table i + 1's begin.
+  start.assign(tableCount + 1, 0);
+  for (const Edge& edge : all)
+    if (const TVnTableDef* table = end(edge))
+      ++start[Slot(table) + 1];
+  for (std::size_t i = 1; i <= tableCount; ++i)
+    start[i] += start[i - 1];
+  edges.resize(start[tableCount]);
+  for (std::size_t i = tableCount; i > 0; --i)
+    start[i] = start[i - 1];
+  for (std::size_t e = 0; e < all.size(); ++e)
+    if (const TVnTableDef* table = end(all[e]))
+      edges[start[Slot(table) + 1]++] = e;
 }
 
 std::string TVnFromRendering::Head(const TVnTableDef* table) const {
@@ -71,7 +88,7 @@ std::vector<std::size_t> TVnFromRendering::Group(std::size_t table) const {
   // One mark per table for all groups, cleared again below: a FROM list of many separate
   // tables must not mark out the whole list for each of them.
   std::vector<char>& seen = m_seen;
-  seen.resize(m_outgoing.size(), 0);
+  seen.resize(m_inFrom.size(), 0);
   seen[table] = 1;
   for (std::size_t next = 0; next < members.size(); ++next) {
     const auto visit = [&](const TVnTableDef* other) {
@@ -80,9 +97,9 @@ std::vector<std::size_t> TVnFromRendering::Group(std::size_t table) const {
         members.push_back(Slot(other));
       }
     };
-    for (std::size_t e : m_outgoing[members[next]])
+    for (std::size_t e : m_outgoing.Of(members[next]))
       visit(m_edges[e].right);
-    for (std::size_t e : m_incoming[members[next]])
+    for (std::size_t e : m_incoming.Of(members[next]))
       visit(m_edges[e].owner);
   }
   for (std::size_t member : members)
@@ -96,7 +113,7 @@ std::string TVnFromRendering::FromList() {
     return std::string();
   // Each group of joined tables is one entry, starting at its first table in list order, the
   // order a statement read from text named them in.
-  const std::size_t count = m_outgoing.size();
+  const std::size_t count = m_inFrom.size();
   std::vector<char> grouped(count, 0);
   std::string list;
   for (std::size_t i = 0; i < count; ++i) {
@@ -147,10 +164,10 @@ std::string TVnFromRendering::Entry(const TVnTableDef* root,
 
 // Whether a join links table with a table already in the entry.
 bool TVnFromRendering::Reaches(const TVnTableDef* table) const {
-  for (std::size_t e : m_outgoing[Slot(table)])
+  for (std::size_t e : m_outgoing.Of(Slot(table)))
     if (InFrom(m_edges[e].right))
       return true;
-  for (std::size_t e : m_incoming[Slot(table)])
+  for (std::size_t e : m_incoming.Of(Slot(table)))
     if (InFrom(m_edges[e].owner))
       return true;
   return false;
@@ -159,7 +176,7 @@ bool TVnFromRendering::Reaches(const TVnTableDef* table) const {
 std::string TVnFromRendering::Bring(const TVnTableDef* table) {
   // The links to the tables already there, in the order of the joins' tables and lists.
   std::vector<Edge*> links;
-  const auto take = [&](const std::vector<std::size_t>& edges) {
+  const auto take = [&](std::span<const std::size_t> edges) {
     for (std::size_t e : edges) {
       Edge& edge = m_edges[e];
       const TVnTableDef* other = edge.owner == table ? edge.right : edge.owner;
@@ -167,8 +184,8 @@ std::string TVnFromRendering::Bring(const TVnTableDef* table) {
         links.push_back(&edge);
     }
   };
-  take(m_outgoing[Slot(table)]);
-  take(m_incoming[Slot(table)]);
+  take(m_outgoing.Of(Slot(table)));
+  take(m_incoming.Of(Slot(table)));
   m_inFrom[Slot(table)] = ++m_entered;
   // In the order the tables came in, then of the joins: a statement read back lists its tables
   // in that order, and its links therefore in this one.

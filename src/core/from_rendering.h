@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,18 @@ private:
     const TVnTableDef* right;
     bool written = false;
   };
+  // The edges of every table in one array, those of table i at [start[i], start[i + 1]): a
+  // rendering needs them for a handful of tables, and a list per table was a block apiece.
+  struct EdgesByTable {
+    std::vector<std::size_t> start;
+    std::vector<std::size_t> edges;
+    std::span<const std::size_t> Of(std::size_t table) const {
+      return {edges.data() + start[table], start[table + 1] - start[table]};
+    }
+    // Files each edge under the table end gives, keeping the edges' order.
+    void Build(std::size_t tableCount, const std::vector<Edge>& all,
+               const TVnTableDef* (*end)(const Edge&));
+  };
   void Connect();
   std::vector<std::size_t> Group(std::size_t table) const;
   // The entry of root, whose group is members.
@@ -51,8 +65,8 @@ private:
   const TVnTableDefs* m_tables;
   // The joins that can be written; by table index, the ones each table starts and ends.
   std::vector<Edge> m_edges;
-  std::vector<std::vector<std::size_t>> m_outgoing;
-  std::vector<std::vector<std::size_t>> m_incoming;
+  EdgesByTable m_outgoing; // by the table whose list holds the join
+  EdgesByTable m_incoming; // by the join's right table, unless it is the owner
   // For each table, when it came into the FROM clause (from 1 on), or 0.
   std::vector<int> m_inFrom;
   // Group's marks of the tables it has reached; all clear between calls.

@@ -183,9 +183,11 @@ void TVnFieldDef::SetKind(TVnFunctionKind k) {
 }
 
 void TVnFieldDef::Clear() {
-  KeepAlias();
+  // The item is left named as itself, with the empty name.
+  if (TVnTableDefs* defs = TableDefs(); defs && !Alias().empty())
+    defs->AliasChanging(Alias(), std::string());
+  m_ownAlias.reset();
   TVnFunctionDef::Clear();
-  SetAlias(Name());
 }
 
 void TVnFieldDef::Assign(const TVnCollectionItem& source) {

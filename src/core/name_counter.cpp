@@ -119,9 +119,11 @@ bool TVnNameCounter::Remove(std::string_view name) {
 }
 
 void TVnNameCounter::MakeRoom() {
-  if (m_tags.empty())
-    Rebuild(64, false);
-  else
+  if (m_tags.empty()) {
+    // Into the room a small table left when it was cleared, if any.
+    m_tags.assign(kFirstCapacity, 0);
+    m_slots.assign(kFirstCapacity, Slot());
+  } else
     // Living names in at most three eighths of the slots leave half the table free once the
     // resting ones are gone; otherwise it doubles, as the living names grow.
     Rebuild((m_size + 1) * 8 <= m_tags.size() * 3 ? m_tags.size() : m_tags.size() * 2, false);
@@ -160,6 +162,13 @@ void TVnNameCounter::Rebuild(std::size_t capacity, bool pack) {
 }
 
 void TVnNameCounter::Clear() {
+  // A model is cleared before every parse: a small table keeps its room for the next one,
+  // a large one gives it back.
+  if (m_tags.capacity() > kFirstCapacity) {
+    m_tags = {};
+    m_slots = {};
+    m_entries = {};
+  }
   m_tags.clear();
   m_slots.clear();
   m_entries.clear();

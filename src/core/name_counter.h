@@ -41,6 +41,7 @@ private:
     std::uint32_t offset = 0; // where the entry starts in m_entries
   };
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kFirstCapacity = 64;
   // An entry in m_entries: the count and the length (32 bits each), then the characters.
   static constexpr std::size_t kEntryHead = 8;
 

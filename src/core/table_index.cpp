@@ -44,8 +44,13 @@ TVnTableDef* TVnTableIndex::First(std::string_view key) const {
 }
 
 void TVnTableIndex::Clear() {
-  m_hashes = {};
-  m_tables = {};
+  // A model is cleared before every parse: a small index keeps its room for the next one, a
+  // large one gives it back.
+  if (m_tables.size() > kFirstCapacity) {
+    m_hashes = {};
+    m_tables = {};
+  }
+  m_tables.assign(m_tables.size(), nullptr);
   m_size = 0;
 }
 
@@ -58,9 +63,14 @@ void TVnTableIndex::Place(std::uint32_t hash, TVnTableDef* table) {
 }
 
 void TVnTableIndex::Grow() {
+  if (m_tables.empty()) {
+    m_hashes.assign(kFirstCapacity, 0);
+    m_tables.assign(kFirstCapacity, nullptr);
+    return;
+  }
   const std::vector<std::uint32_t> oldHashes = std::move(m_hashes);
   const std::vector<TVnTableDef*> oldTables = std::move(m_tables);
-  const std::size_t capacity = oldTables.empty() ? 16 : oldTables.size() * 2;
+  const std::size_t capacity = oldTables.size() * 2;
   m_hashes.assign(capacity, 0);
   m_tables.assign(capacity, nullptr);
   for (std::size_t i = 0; i < oldTables.size(); ++i)

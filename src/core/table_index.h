@@ -30,6 +30,7 @@ public:
   void Clear();
 
 private:
+  static constexpr std::size_t kFirstCapacity = 16;
   static std::uint32_t Hash(std::string_view key);
   std::size_t Mask() const { return m_tables.size() - 1; }
   // Puts an entry in the first free slot from its home on.
