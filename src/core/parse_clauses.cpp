@@ -233,63 +233,19 @@ void TVnSelectParser::Parse() {
     DoError(m_errorToken.value_or(m_scanner->Token()), m_scanner->LineNo(), m_scanner->LinePos());
 }
 
-namespace {
-
-// Compacts the argument lists of item and of every call inside it.
-void CompactCalls(TVnFunctionDef& item, std::vector<TVnFunctionDef*>& pending) {
-  pending.assign(1, &item);
-  while (!pending.empty()) {
-    TVnFunctionDef* call = pending.back();
-    pending.pop_back();
-    if (call->ArgCount() == 0)
-      continue;
-    TVnFunctionDefs& args = call->Args();
-    args.Compact();
-    for (int i = 0; i < args.Count(); ++i)
-      pending.push_back(args.Items(i));
-  }
-}
-
-void CompactConditions(TVnCriterions& list, std::vector<TVnFunctionDef*>& pending) {
-  std::vector<TVnCriterions*> lists{&list};
-  while (!lists.empty()) {
-    TVnCriterions* current = lists.back();
-    lists.pop_back();
-    current->Compact();
-    for (int i = 0; i < current->Count(); ++i) {
-      TVnCriterion& condition = *current->Items(i);
-      if (condition.IsGroup())
-        lists.push_back(&condition.SubItems());
-      CompactCalls(condition.Left(), pending);
-      if (condition.ArgCount() == 0)
-        continue;
-      condition.Args().Compact();
-      for (int a = 0; a < condition.ArgCount(); ++a)
-        CompactCalls(*condition.Args().Items(a), pending);
-    }
-  }
-}
-
-} // namespace
-
 // The lists of a model grow as the parser fills them, to up to twice their items; a
-// statement of a million items would keep that room for as long as its model lives.
+// statement of a million items would keep that room for as long as its model lives. The
+// parser gives back a call's and an IN list's room as it closes them, while they are at
+// hand; the lists filled across the statement are given back here.
 void TVnSelectParser::CompactModel() {
-  std::vector<TVnFunctionDef*> pending;
   TVnTableDefs& tables = TableDefs();
   tables.Compact();
-  for (int t = 0; t < tables.Count(); ++t) {
-    const TVnTableDef& table = *tables.Items(t);
-    if (!table.HasFields())
-      continue;
-    TVnFieldDefs& fields = table.Fields();
-    fields.Compact();
-    for (int f = 0; f < fields.Count(); ++f)
-      CompactCalls(*fields.Items(f), pending);
-  }
+  for (int t = 0; t < tables.Count(); ++t)
+    if (const TVnTableDef& table = *tables.Items(t); table.HasFields())
+      table.Fields().Compact();
   tables.CompactSelectOrder();
-  CompactConditions(WhereItems(), pending);
-  CompactConditions(HavingItems(), pending);
+  WhereItems().Compact();
+  HavingItems().Compact();
 }
 
 namespace {

@@ -653,6 +653,8 @@ bool TVnSelectParser::ReadCall(TVnFunctionDef& item, ExpressionContext& context,
     m_state = psError;
     return false;
   }
+  if (item.ArgCount() > 0)
+    item.Args().Compact();
   Next();
   --m_nesting;
   if (TokenIs("OVER")) {
@@ -911,6 +913,8 @@ bool TVnSelectParser::ParseCondition(TVnCriterion& criterion) {
       if (m_state == psError)
         return false;
     } while (list && Token() == "," && !TokenIsQuoted());
+    if (list)
+      criterion.Args().Compact();
     if (!op->Postfix().empty()) {
       if (Token() != op->Postfix() || TokenIsQuoted()) {
         m_state = psError;
