@@ -6,6 +6,7 @@
 #include "text_utils.h"
 
 #include <cctype>
+#include <utility>
 
 namespace vantor {
 
@@ -697,37 +698,73 @@ bool TVnSelectParser::ParseCriteria(TVnCriterions& list) {
 // with NOT in front, SQL's precedence (NOT over AND over OR), and the brackets as written.
 // Brackets decide the criteria: each bracketed part of a list is one item of it, as the
 // rendering writes every item in brackets, so that rendered text reads back into its model.
+// The nodes of one condition list lie in one array and refer to each other by position: a
+// WHERE of 100,000 conditions would otherwise allocate and free a node and a list of parts
+// for each of them, scattered over a heap of tens of megabytes.
 struct TVnSelectParser::ConditionNode {
   enum Kind { Condition, All, Any, Not } kind = Condition;
-  int brackets = 0;                        // the brackets written around it
+  int brackets = 0;        // the brackets written around it
+  int firstPart = kNoNode; // its parts, linked through next
+  int lastPart = kNoNode;
+  int next = kNoNode;                      // the next part of the node this one is a part of
   std::unique_ptr<TVnCriterion> condition; // until placed in its list
-  std::vector<std::unique_ptr<ConditionNode>> parts;
 };
 
+int TVnSelectParser::NewConditionNode(int kind) {
+  m_conditionNodes->emplace_back();
+  m_conditionNodes->back().kind = static_cast<ConditionNode::Kind>(kind);
+  return static_cast<int>(m_conditionNodes->size()) - 1;
+}
+
+TVnSelectParser::ConditionNode& TVnSelectParser::Node(int node) {
+  return (*m_conditionNodes)[static_cast<std::size_t>(node)];
+}
+
+void TVnSelectParser::AddPart(int node, int part) {
+  ConditionNode& parent = Node(node);
+  if (parent.lastPart == kNoNode)
+    parent.firstPart = part;
+  else
+    Node(parent.lastPart).next = part;
+  parent.lastPart = part;
+}
+
 bool TVnSelectParser::ParseConditionList(TVnCriterions& list) {
-  std::unique_ptr<ConditionNode> tree = ParseOrConditions();
-  if (!tree)
+  // A list read inside another has nodes of its own; the outer list's come back after it,
+  // also when an error is raised.
+  std::vector<ConditionNode> nodes;
+  class Restore {
+  public:
+    Restore(std::vector<ConditionNode>*& current, std::vector<ConditionNode>& nodes)
+        : m_current(current), m_outer(std::exchange(current, &nodes)) {}
+    Restore(const Restore&) = delete;
+    Restore& operator=(const Restore&) = delete;
+    ~Restore() { m_current = m_outer; }
+
+  private:
+    std::vector<ConditionNode>*& m_current;
+    std::vector<ConditionNode>* m_outer;
+  } const restore(m_conditionNodes, nodes);
+  const int tree = ParseOrConditions();
+  if (tree == kNoNode)
     return false;
-  PlaceConditions(*tree, list);
+  PlaceConditions(tree, list);
   return true;
 }
 
-std::unique_ptr<TVnSelectParser::ConditionNode>
-TVnSelectParser::JoinConditions(int kind, bool (TVnSelectParser::*atJoiner)() const,
-                                std::unique_ptr<ConditionNode> (TVnSelectParser::*part)()) {
-  std::unique_ptr<ConditionNode> first = (this->*part)();
-  if (!first || !(this->*atJoiner)())
+int TVnSelectParser::JoinConditions(int kind, bool (TVnSelectParser::*atJoiner)() const,
+                                    int (TVnSelectParser::*part)()) {
+  const int first = (this->*part)();
+  if (first == kNoNode || !(this->*atJoiner)())
     return first;
-  auto joined = std::make_unique<ConditionNode>();
-  joined->kind = static_cast<ConditionNode::Kind>(kind);
-  joined->parts.reserve(4);
-  joined->parts.push_back(std::move(first));
+  const int joined = NewConditionNode(kind);
+  AddPart(joined, first);
   while ((this->*atJoiner)()) {
     Next();
-    std::unique_ptr<ConditionNode> next = (this->*part)();
-    if (!next)
-      return nullptr;
-    joined->parts.push_back(std::move(next));
+    const int next = (this->*part)();
+    if (next == kNoNode)
+      return kNoNode;
+    AddPart(joined, next);
   }
   return joined;
 }
@@ -740,73 +777,78 @@ bool TVnSelectParser::AtAnd() const {
   return TokenIs("AND") || TokenIs("&&");
 }
 
-std::unique_ptr<TVnSelectParser::ConditionNode> TVnSelectParser::ParseOrConditions() {
+int TVnSelectParser::ParseOrConditions() {
   if (++m_nesting > kMaxNesting) {
     m_state = psError;
-    return nullptr;
+    return kNoNode;
   }
-  auto node = JoinConditions(ConditionNode::Any, &TVnSelectParser::AtOr,
-                             &TVnSelectParser::ParseAndConditions);
+  const int node = JoinConditions(ConditionNode::Any, &TVnSelectParser::AtOr,
+                                  &TVnSelectParser::ParseAndConditions);
   --m_nesting;
   return node;
 }
 
-std::unique_ptr<TVnSelectParser::ConditionNode> TVnSelectParser::ParseAndConditions() {
+int TVnSelectParser::ParseAndConditions() {
   return JoinConditions(ConditionNode::All, &TVnSelectParser::AtAnd,
                         &TVnSelectParser::ParseNotCondition);
 }
 
-std::unique_ptr<TVnSelectParser::ConditionNode> TVnSelectParser::ParseNotCondition() {
+int TVnSelectParser::ParseNotCondition() {
   if (TokenIs("NOT")) {
     if (++m_nesting > kMaxNesting) {
       m_state = psError;
-      return nullptr;
+      return kNoNode;
     }
     Next();
-    std::unique_ptr<ConditionNode> negated = ParseNotCondition();
+    const int negated = ParseNotCondition();
     --m_nesting;
-    if (!negated)
-      return nullptr;
-    auto node = std::make_unique<ConditionNode>();
-    node->kind = ConditionNode::Not;
-    node->parts.push_back(std::move(negated));
+    if (negated == kNoNode)
+      return kNoNode;
+    const int node = NewConditionNode(ConditionNode::Not);
+    AddPart(node, negated);
     return node;
   }
   const ReadMark mark = MarkHere();
+  // What a reading that fails leaves in the array goes before the text is read again.
+  const std::size_t nodesAtMark = m_conditionNodes->size();
   if (Token() == "(" && !TokenIsQuoted()) {
     if (SelectFollows()) {
       Unsupported("Subqueries are");
-      return nullptr;
+      return kNoNode;
     }
     Next();
-    std::unique_ptr<ConditionNode> inner = ParseOrConditions();
-    if (inner && Token() == ")" && !TokenIsQuoted()) {
+    const int inner = ParseOrConditions();
+    if (inner != kNoNode && Token() == ")" && !TokenIsQuoted()) {
       Next();
       if (AtConditionEnd()) {
-        ++inner->brackets;
+        ++Node(inner).brackets;
         return inner;
       }
     }
     // (a, b) = (1, 2), (a + 1) > 2: the brackets are part of one condition.
     m_state = psError;
     if (!CanReadAsText())
-      return nullptr;
+      return kNoNode;
     RewindTo(mark);
+    m_conditionNodes->resize(nodesAtMark);
     return ReadConditionText();
   }
   if (TokenIs("EXISTS")) {
     Unsupported("Subqueries are");
-    return nullptr;
+    return kNoNode;
   }
-  auto node = std::make_unique<ConditionNode>();
-  node->condition = std::make_unique<TVnCriterion>();
-  node->condition->SetParser(this);
-  if (ParseCondition(*node->condition) && AtConditionEnd())
+  const int node = NewConditionNode(ConditionNode::Condition);
+  // The criterion lives on the heap: reading it may add nodes and move the array.
+  Node(node).condition = std::make_unique<TVnCriterion>();
+  TVnCriterion& condition = *Node(node).condition;
+  condition.SetParser(this);
+  if (ParseCondition(condition) && AtConditionEnd())
     return node;
   m_state = psError;
   if (!CanReadAsText())
-    return nullptr;
+    return kNoNode;
   RewindTo(mark);
+  m_conditionNodes->resize(nodesAtMark);
   return ReadConditionText();
 }
 
@@ -823,62 +865,66 @@ bool TVnSelectParser::AtConditionEnd() const {
 
 // A condition no operator of the list can hold (a REGEXP b, a IS TRUE, MATCH ... AGAINST, a
 // value alone): its text, standing for itself, without an operator.
-std::unique_ptr<TVnSelectParser::ConditionNode> TVnSelectParser::ReadConditionText() {
+int TVnSelectParser::ReadConditionText() {
   std::string text;
   if (!ReadExpressionText(text, true))
-    return nullptr;
+    return kNoNode;
   if (!AtConditionEnd()) {
     m_state = psError;
-    return nullptr;
+    return kNoNode;
   }
-  auto node = std::make_unique<ConditionNode>();
-  node->condition = std::make_unique<TVnCriterion>();
-  node->condition->SetParser(this);
-  node->condition->Left().SetName(text);
-  node->condition->Left().SetKind(fkExpression);
-  node->condition->SetOperator(std::string());
+  const int node = NewConditionNode(ConditionNode::Condition);
+  auto condition = std::make_unique<TVnCriterion>();
+  condition->SetParser(this);
+  condition->Left().SetName(text);
+  condition->Left().SetKind(fkExpression);
+  condition->SetOperator(std::string());
+  Node(node).condition = std::move(condition);
   return node;
 }
 
 // Lays the tree into list: the list takes the kind of what it holds (AND, OR, NOT of either)
 // and one item for each part.
-void TVnSelectParser::PlaceConditions(ConditionNode& node, TVnCriterions& list) {
-  if (node.kind != ConditionNode::Not || node.brackets > 0) {
+void TVnSelectParser::PlaceConditions(int node, TVnCriterions& list) {
+  ConditionNode& at = Node(node);
+  if (at.kind != ConditionNode::Not || at.brackets > 0) {
     PlaceSequence(node, list, false);
     return;
   }
-  ConditionNode& negated = *node.parts.front();
+  ConditionNode& negated = Node(at.firstPart);
   if (negated.brackets > 0) {
     --negated.brackets; // NOT ( ... ): the list inside the brackets, negated
-    PlaceSequence(negated, list, true);
+    PlaceSequence(at.firstPart, list, true);
     return;
   }
   list.SetGroupKind(gkNone);
-  PlaceCondition(negated, list);
+  PlaceCondition(at.firstPart, list);
 }
 
-void TVnSelectParser::PlaceSequence(ConditionNode& node, TVnCriterions& list, bool negated) {
+void TVnSelectParser::PlaceSequence(int node, TVnCriterions& list, bool negated) {
+  const ConditionNode& at = Node(node);
   const bool joined =
-      node.brackets == 0 && (node.kind == ConditionNode::All || node.kind == ConditionNode::Any);
-  const bool any = node.kind == ConditionNode::Any;
+      at.brackets == 0 && (at.kind == ConditionNode::All || at.kind == ConditionNode::Any);
+  const bool any = at.kind == ConditionNode::Any;
   list.SetGroupKind(static_cast<TVnGroupKind>((any ? gkAny : gkAll) | (negated ? gkNone : 0)));
   if (!joined) {
     PlaceCondition(node, list);
     return;
   }
-  for (std::unique_ptr<ConditionNode>& part : node.parts)
-    PlaceCondition(*part, list);
+  for (int part = at.firstPart; part != kNoNode; part = Node(part).next)
+    PlaceCondition(part, list);
 }
 
 // One item: a condition, or a group for anything else.
-void TVnSelectParser::PlaceCondition(ConditionNode& node, TVnCriterions& list) {
-  if (node.kind == ConditionNode::Condition && node.brackets <= 1) {
-    list.Adopt(std::move(node.condition));
+void TVnSelectParser::PlaceCondition(int node, TVnCriterions& list) {
+  ConditionNode& at = Node(node);
+  if (at.kind == ConditionNode::Condition && at.brackets <= 1) {
+    list.Adopt(std::move(at.condition));
     return;
   }
   // A group: what its own brackets hold.
-  if (node.brackets > 0)
-    --node.brackets;
+  if (at.brackets > 0)
+    --at.brackets;
   PlaceConditions(node, list.Add()->SubItems());
 }
 

@@ -259,26 +259,32 @@ protected:
   bool ReadArguments(std::string& out);
   bool IsPlainWord(std::string_view word) const;
   bool AtConditionEnd() const;
-  std::unique_ptr<ConditionNode> ReadConditionText();
+  int ReadConditionText();
   bool ReadSelectItemText(TVnFieldDef& item);
   bool ReadAlias(TVnFieldDef& field);
   bool ReadDirection();
   bool ReadEntryText(const ReadMark& mark, std::string& entry);
   int m_textEnd = 0;       // the position after the last token written to expression text
   int m_textCallDepth = 0; // calls around the expression text being read
-  // Condition lists and conditions, below ParseCriteria.
+  // Condition lists and conditions, below ParseCriteria. The tree of a list is built of
+  // condition nodes, named by their position in the list's array of nodes; kNoNode for a
+  // part that could not be read.
   bool ParseConditionList(TVnCriterions& list);
-  std::unique_ptr<ConditionNode> ParseOrConditions();
-  std::unique_ptr<ConditionNode> ParseAndConditions();
-  std::unique_ptr<ConditionNode> ParseNotCondition();
-  std::unique_ptr<ConditionNode>
-  JoinConditions(int kind, bool (TVnSelectParser::*atJoiner)() const,
-                 std::unique_ptr<ConditionNode> (TVnSelectParser::*part)());
+  static constexpr int kNoNode = -1;
+  std::vector<ConditionNode>* m_conditionNodes = nullptr; // the list being read's
+  int NewConditionNode(int kind);
+  ConditionNode& Node(int node);
+  void AddPart(int node, int part);
+  int ParseOrConditions();
+  int ParseAndConditions();
+  int ParseNotCondition();
+  int JoinConditions(int kind, bool (TVnSelectParser::*atJoiner)() const,
+                     int (TVnSelectParser::*part)());
   bool AtAnd() const;
   bool AtOr() const;
-  void PlaceConditions(ConditionNode& node, TVnCriterions& list);
-  void PlaceSequence(ConditionNode& node, TVnCriterions& list, bool negated);
-  void PlaceCondition(ConditionNode& node, TVnCriterions& list);
+  void PlaceConditions(int node, TVnCriterions& list);
+  void PlaceSequence(int node, TVnCriterions& list, bool negated);
+  void PlaceCondition(int node, TVnCriterions& list);
   bool ParseCondition(TVnCriterion& criterion);
   bool ParseOperatorWords(const TVnOperator*& op);
   // Whether the current token is a word of a condition (an operator word, AND, OR, NOT) that
