@@ -729,10 +729,14 @@ void TVnSelectParser::AddPart(int node, int part) {
   parent.lastPart = part;
 }
 
+// Room for the conditions of most lists, with a group or two: one block, grown only for more.
+constexpr std::size_t kUsualConditionNodes = 8;
+
 bool TVnSelectParser::ParseConditionList(TVnCriterions& list) {
   // A list read inside another has nodes of its own; the outer list's come back after it,
   // also when an error is raised.
   std::vector<ConditionNode> nodes;
+  nodes.reserve(kUsualConditionNodes);
   class Restore {
   public:
     Restore(std::vector<ConditionNode>*& current, std::vector<ConditionNode>& nodes)
