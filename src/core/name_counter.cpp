@@ -124,7 +124,7 @@ void TVnNameCounter::MakeRoom() {
     m_tags.assign(kFirstCapacity, 0);
     m_slots.assign(kFirstCapacity, Slot());
   } else
-    // Living names in at most three eighths of the slots leave half the table free once the
+    // Living names in at most three eighths of the slots leave half the room free once the
     // resting ones are gone; otherwise it doubles, as the living names grow.
     Rebuild((m_size + 1) * 8 <= m_tags.size() * 3 ? m_tags.size() : m_tags.size() * 2, false);
 }

@@ -46,16 +46,17 @@ TVnOperator* TVnOperators::FindByPrefix(const std::string& s, bool& partial) con
   return nullptr;
 }
 
-TVnOperator* TVnOperators::AddOperator(const std::string& caption, int count,
-                                       const std::string& prefix, const std::string& relate,
-                                       const std::string& postfix) {
+TVnOperator* TVnOperators::AddOperator(std::string_view caption, int count, std::string_view prefix,
+                                       std::string_view relate, std::string_view postfix) {
+  // Straight into the members: every new root adds its operators, and the setters would
+  // take a string apiece.
   TVnOperator* op = Add();
-  op->SetCaption(caption);
-  op->SetName(caption);
-  op->SetCount(count);
-  op->SetPrefix(prefix);
-  op->SetRelate(relate);
-  op->SetPostfix(postfix);
+  op->m_caption.assign(caption);
+  op->m_name.assign(caption);
+  op->m_count = count;
+  op->m_prefix.assign(prefix);
+  op->m_relate.assign(relate);
+  op->m_postfix.assign(postfix);
   return op;
 }
 

@@ -3,6 +3,7 @@
 #include "collection.h"
 
 #include <string>
+#include <string_view>
 
 namespace vantor {
 
@@ -31,6 +32,7 @@ public:
   void Assign(const TVnCollectionItem& source) override;
 
 private:
+  friend class TVnOperators;
   int m_count = 1;
   std::string m_prefix;
   std::string m_relate;
@@ -50,8 +52,8 @@ public:
   TVnOperator* FindByPrefix(const std::string& s, bool& partial) const;
 
   // Adds an operator with the given caption, which is also its name.
-  TVnOperator* AddOperator(const std::string& caption, int count, const std::string& prefix = "",
-                           const std::string& relate = "", const std::string& postfix = "");
+  TVnOperator* AddOperator(std::string_view caption, int count, std::string_view prefix = {},
+                           std::string_view relate = {}, std::string_view postfix = {});
 
 protected:
   std::unique_ptr<TVnCollectionItem> CreateItem() const override;

@@ -236,7 +236,7 @@ void TVnSelectParser::Parse() {
 // The lists of a model grow as the parser fills them, to up to twice their items; a
 // statement of a million items would keep that room for as long as its model lives. The
 // parser gives back a call's and an IN list's room as it closes them, while they are at
-// hand; the lists filled across the statement are given back here.
+// hand; here go the lists that fill across the whole statement.
 void TVnSelectParser::CompactModel() {
   TVnTableDefs& tables = TableDefs();
   tables.Compact();
