@@ -16,22 +16,21 @@ static_assert(alignof(TVnCollection) > 2 && alignof(TVnModelRoot) > 2);
 
 void TVnCollectionItem::SetParser(TVnModelRoot* parser) {
   if (!Collection())
-    LinkWord() = reinterpret_cast<std::uintptr_t>(parser) | kUnderRoot;
+    LinkWord() = parser;
 }
 
 void TVnCollectionItem::EnterList(TVnCollection* list) {
-  LinkWord() = reinterpret_cast<std::uintptr_t>(list);
+  LinkWord() = Tagged(list, kInList);
 }
 
 void TVnCollectionItem::LeaveList() {
-  TVnModelRoot* root = Parser();
-  LinkWord() = reinterpret_cast<std::uintptr_t>(root) | kUnderRoot;
+  LinkWord() = Parser();
   m_index = -1;
 }
 
 void TVnCollectionItem::AttachLinkHolder(TVnLinkHolder* holder) {
   holder->link = m_link;
-  m_link = reinterpret_cast<std::uintptr_t>(holder) | kHeld;
+  m_link = Tagged(holder, kHeld);
 }
 
 void TVnCollectionItem::DetachLinkHolder() {

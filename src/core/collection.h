@@ -31,8 +31,8 @@ public:
 
   // The list the item is in; nullptr outside any.
   TVnCollection* Collection() const {
-    const std::uintptr_t word = LinkWord();
-    return (word & kTagBits) == kInList ? reinterpret_cast<TVnCollection*>(word) : nullptr;
+    void* const word = LinkWord();
+    return TagOf(word) == kInList ? static_cast<TVnCollection*>(Untagged(word)) : nullptr;
   }
   // Position in the collection; -1 outside any.
   int Index() const { return m_index; }
@@ -62,37 +62,43 @@ protected:
   // item is a word smaller: a model holds an item for every name and value of a statement.
   // The derived class owns the block and detaches it before freeing it.
   struct TVnLinkHolder {
-    std::uintptr_t link = 0; // the item's link while the block is attached
+    void* link = nullptr; // the item's link while the block is attached
   };
   TVnLinkHolder* LinkHolder() const {
-    if ((m_link & kTagBits) != kHeld)
-      return nullptr;
-    return reinterpret_cast<TVnLinkHolder*>(m_link & ~kTagBits);
+    return TagOf(m_link) == kHeld ? static_cast<TVnLinkHolder*>(Untagged(m_link)) : nullptr;
   }
   void AttachLinkHolder(TVnLinkHolder* holder);
   void DetachLinkHolder();
 
 private:
   friend class TVnCollection;
-  // A link word is the list the item is in (tag kInList) or, outside any list, its root
-  // (tag kUnderRoot); the item's own word may instead point at its link holder (kHeld).
-  static constexpr std::uintptr_t kInList = 0;
-  static constexpr std::uintptr_t kUnderRoot = 1;
+  // A link word is, outside any list, the item's root (tag kUnderRoot, none when null) or
+  // the list the item is in (tag kInList); the item's own word may instead point at its link
+  // holder (kHeld). The tag is added to the pointer, which points at an object of at least
+  // its alignment, so it stays within the object.
+  static constexpr std::uintptr_t kUnderRoot = 0;
+  static constexpr std::uintptr_t kInList = 1;
   static constexpr std::uintptr_t kHeld = 2;
   static constexpr std::uintptr_t kTagBits = 3;
-  const std::uintptr_t& LinkWord() const {
-    if ((m_link & kTagBits) == kHeld)
-      return reinterpret_cast<const TVnLinkHolder*>(m_link & ~kTagBits)->link;
-    return m_link;
+  static std::uintptr_t TagOf(const void* word) {
+    return reinterpret_cast<std::uintptr_t>(word) & kTagBits;
   }
-  std::uintptr_t& LinkWord() {
-    return const_cast<std::uintptr_t&>(static_cast<const TVnCollectionItem*>(this)->LinkWord());
+  static void* Untagged(void* word) { return static_cast<char*>(word) - TagOf(word); }
+  static void* Tagged(void* pointer, std::uintptr_t tag) {
+    return static_cast<char*>(pointer) + tag;
+  }
+  void* const& LinkWord() const {
+    return TagOf(m_link) == kHeld ? static_cast<const TVnLinkHolder*>(Untagged(m_link))->link
+                                  : m_link;
+  }
+  void*& LinkWord() {
+    return const_cast<void*&>(static_cast<const TVnCollectionItem*>(this)->LinkWord());
   }
   void EnterList(TVnCollection* list);
   // Leaves the list, keeping the list's root.
   void LeaveList();
 
-  std::uintptr_t m_link = kUnderRoot; // no list, no root
+  void* m_link = nullptr; // no list, no root
   // Last, so that a derived class's first small member fills the padding after it.
   int m_index = -1;
 };
@@ -173,10 +179,10 @@ private:
 };
 
 TVnModelRoot* TVnCollectionItem::Parser() const {
-  const std::uintptr_t word = LinkWord();
-  if ((word & kTagBits) == kInList)
-    return reinterpret_cast<TVnCollection*>(word)->Parser();
-  return reinterpret_cast<TVnModelRoot*>(word & ~kTagBits);
+  void* const word = LinkWord();
+  if (TagOf(word) == kInList)
+    return static_cast<TVnCollection*>(Untagged(word))->Parser();
+  return static_cast<TVnModelRoot*>(word);
 }
 
 // Typed access for a collection whose items are all of class TItem (or derived from it).

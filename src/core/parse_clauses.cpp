@@ -148,7 +148,7 @@ void TVnSelectParser::Parse() {
   UpdateConditionWords();
   std::string text = m_scanner->TakeText();
   // Only a long statement's lists can grow room worth giving back.
-  constexpr std::size_t kLongStatement = 16 * 1024;
+  constexpr std::size_t kLongStatement = std::size_t{16} << 10;
   const bool compact = text.size() >= kLongStatement;
   Clear();
   // What the text says about grouping is kept as it says it, none included.
