@@ -28,14 +28,9 @@ void TVnCollectionItem::LeaveList() {
   m_index = -1;
 }
 
-void TVnCollectionItem::AttachLinkHolder(TVnLinkHolder* holder) {
+void TVnCollectionItem::Hold(TVnLinkHolder* holder) {
   holder->link = m_link;
   m_link = Tagged(holder, kHeld);
-}
-
-void TVnCollectionItem::DetachLinkHolder() {
-  if (TVnLinkHolder* holder = LinkHolder())
-    m_link = holder->link;
 }
 
 void TVnCollectionItem::Assign(const TVnCollectionItem& source) {

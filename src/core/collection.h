@@ -60,15 +60,27 @@ protected:
   // A block of its own that a derived class gives the few items that need more room (a call
   // for its arguments). While it is attached it keeps the item's link, so that every other
   // item is a word smaller: a model holds an item for every name and value of a statement.
-  // The derived class owns the block and detaches it before freeing it.
+  // The derived class takes the block back before the item goes.
   struct TVnLinkHolder {
     void* link = nullptr; // the item's link while the block is attached
   };
-  TVnLinkHolder* LinkHolder() const {
-    return TagOf(m_link) == kHeld ? static_cast<TVnLinkHolder*>(Untagged(m_link)) : nullptr;
+  // The attached block, of the derived class's type; nullptr when there is none.
+  template <class TBlock> TBlock* LinkHolder() const {
+    if (TagOf(m_link) != kHeld)
+      return nullptr;
+    return static_cast<TBlock*>(static_cast<TVnLinkHolder*>(Untagged(m_link)));
   }
-  void AttachLinkHolder(TVnLinkHolder* holder);
-  void DetachLinkHolder();
+  template <class TBlock> TBlock& AttachLinkHolder(std::unique_ptr<TBlock> block) {
+    TBlock& attached = *block;
+    Hold(block.release());
+    return attached;
+  }
+  template <class TBlock> std::unique_ptr<TBlock> TakeLinkHolder() {
+    std::unique_ptr<TBlock> block(LinkHolder<TBlock>());
+    if (block)
+      m_link = block->link;
+    return block;
+  }
 
 private:
   friend class TVnCollection;
@@ -88,12 +100,13 @@ private:
     return static_cast<char*>(pointer) + tag;
   }
   void* const& LinkWord() const {
-    return TagOf(m_link) == kHeld ? static_cast<const TVnLinkHolder*>(Untagged(m_link))->link
-                                  : m_link;
+    const TVnLinkHolder* holder = LinkHolder<TVnLinkHolder>();
+    return holder ? holder->link : m_link;
   }
   void*& LinkWord() {
     return const_cast<void*&>(static_cast<const TVnCollectionItem*>(this)->LinkWord());
   }
+  void Hold(TVnLinkHolder* holder);
   void EnterList(TVnCollection* list);
   // Leaves the list, keeping the list's root.
   void LeaveList();

@@ -18,24 +18,20 @@ struct TVnFunctionDef::TArgsBlock : TVnLinkHolder {
 TVnFunctionDef::TVnFunctionDef() = default;
 
 TVnFunctionDef::~TVnFunctionDef() {
-  if (TArgsBlock* block = ArgsBlock()) {
-    DetachLinkHolder();
-    delete block;
-  }
+  TakeLinkHolder<TArgsBlock>();
 }
 
 TVnFunctionDef::TArgsBlock* TVnFunctionDef::ArgsBlock() const {
-  return static_cast<TArgsBlock*>(LinkHolder());
+  return LinkHolder<TArgsBlock>();
 }
 
 TVnFunctionDefs& TVnFunctionDef::Args() const {
   if (TArgsBlock* block = ArgsBlock())
     return block->args;
   auto* self = const_cast<TVnFunctionDef*>(this);
-  auto* block = new TArgsBlock(self);
-  self->AttachLinkHolder(block);
-  block->args.SetParser(Parser());
-  return block->args;
+  TArgsBlock& block = self->AttachLinkHolder(std::make_unique<TArgsBlock>(self));
+  block.args.SetParser(Parser());
+  return block.args;
 }
 
 int TVnFunctionDef::ArgCount() const {

@@ -22,22 +22,17 @@ struct TVnTableDef::TPartsBlock : TVnLinkHolder {
 TVnTableDef::TVnTableDef() = default;
 
 TVnTableDef::~TVnTableDef() {
-  if (TPartsBlock* parts = Parts()) {
-    DetachLinkHolder();
-    delete parts;
-  }
+  TakeLinkHolder<TPartsBlock>();
 }
 
 TVnTableDef::TPartsBlock* TVnTableDef::Parts() const {
-  return static_cast<TPartsBlock*>(LinkHolder());
+  return LinkHolder<TPartsBlock>();
 }
 
 TVnTableDef::TPartsBlock& TVnTableDef::EnsureParts() const {
   if (TPartsBlock* parts = Parts())
     return *parts;
-  auto* parts = new TPartsBlock;
-  const_cast<TVnTableDef*>(this)->AttachLinkHolder(parts);
-  return *parts;
+  return const_cast<TVnTableDef*>(this)->AttachLinkHolder(std::make_unique<TPartsBlock>());
 }
 
 std::unique_ptr<TVnFieldDefs> TVnTableDef::CreateFields() const {
