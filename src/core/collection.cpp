@@ -126,13 +126,6 @@ std::vector<std::unique_ptr<TVnCollectionItem>> TVnCollection::TakeAll() {
   return items;
 }
 
-void TVnCollection::Compact() {
-  // A short list keeps its room: only a long one's growth is worth the copy.
-  constexpr std::size_t kSlackWorthACopy = 64;
-  if (m_items.capacity() - m_items.size() >= kSlackWorthACopy)
-    m_items.shrink_to_fit();
-}
-
 void TVnCollection::MoveItemTo(int index, TVnCollection& target) {
   std::unique_ptr<TVnCollectionItem> item = Extract(index);
   target.Insert(target.Count(), std::move(item));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +16,14 @@ class TVnModelRoot;
 class TVnSQLScanner;
 class TVnTableDef;
 class TVnTableDefs;
+
+// Gives back the room a long vector grew into beyond its items. A short one keeps its room:
+// only a long one's growth is worth the copy.
+template <class TVector> void GiveBackSlack(TVector& items) {
+  constexpr std::size_t kSlackWorthACopy = 64;
+  if (items.capacity() - items.size() >= kSlackWorthACopy)
+    items.shrink_to_fit();
+}
 
 // An item of an owned list. It knows its list, its index there and the model root
 // (`Parser`, not owned), through which it reaches the scanner and the letter-case settings.
@@ -145,7 +154,7 @@ public:
   // Room for this many items, so that a list filled at once grows only once.
   void Reserve(int count) { m_items.reserve(static_cast<std::size_t>(count)); }
   // Gives back the room a long list grew into beyond its items, once it is filled.
-  void Compact();
+  void Compact() { GiveBackSlack(m_items); }
   // Moves the item at index to the end of target, keeping both lists' bookkeeping.
   void MoveItemTo(int index, TVnCollection& target);
   // Takes an item that is in no list to the end of this one.

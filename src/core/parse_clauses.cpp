@@ -430,8 +430,7 @@ void TVnSelectParser::ParseSelectItem() {
   TVnFieldDef& item = *reading.Add();
   TVnTableDef* table = nullptr;
   m_aliasGiven = false;
-  if (!m_argumentQualifiers.Empty())
-    m_argumentQualifiers.Clear();
+  m_argumentQualifiers.Clear();
   const ReadMark mark = MarkHere();
   ParseExpression(item, table, KindsOf({tkKeyword}), "AS", false);
   // NULL AND 1: an item that goes on past what the fields and calls hold.

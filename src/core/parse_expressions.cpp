@@ -694,30 +694,13 @@ bool TVnSelectParser::ParseCriteria(TVnCriterions& list) {
   return ParseConditionList(list);
 }
 
-// A condition tree as written, before it becomes criteria: conditions joined by AND and OR
-// with NOT in front, SQL's precedence (NOT over AND over OR), and the brackets as written.
-// Brackets decide the criteria: each bracketed part of a list is one item of it, as the
-// rendering writes every item in brackets, so that rendered text reads back into its model.
-// The nodes of one condition list lie in one array and refer to each other by position: a
-// WHERE of 100,000 conditions would otherwise allocate and free a node and a list of parts
-// for each of them, scattered over a heap of tens of megabytes.
-struct TVnSelectParser::ConditionNode {
-  enum Kind { Condition, All, Any, Not } kind = Condition;
-  int brackets = 0;        // the brackets written around it
-  int firstPart = kNoNode; // its parts, linked through next
-  int lastPart = kNoNode;
-  int next = kNoNode;                      // the next part of the node this one is a part of
-  std::unique_ptr<TVnCriterion> condition; // until placed in its list
-};
-
 int TVnSelectParser::NewConditionNode(int kind) {
-  m_conditionNodes->emplace_back();
-  m_conditionNodes->back().kind = static_cast<ConditionNode::Kind>(kind);
-  return static_cast<int>(m_conditionNodes->size()) - 1;
+  m_conditionNodes.emplace_back().kind = static_cast<ConditionNode::Kind>(kind);
+  return static_cast<int>(m_conditionNodes.size()) - 1;
 }
 
 TVnSelectParser::ConditionNode& TVnSelectParser::Node(int node) {
-  return (*m_conditionNodes)[static_cast<std::size_t>(node)];
+  return m_conditionNodes[static_cast<std::size_t>(node)];
 }
 
 void TVnSelectParser::AddPart(int node, int part) {
@@ -729,31 +712,20 @@ void TVnSelectParser::AddPart(int node, int part) {
   parent.lastPart = part;
 }
 
-// Room for the conditions of most lists, with a group or two: one block, grown only for more.
-constexpr std::size_t kUsualConditionNodes = 8;
-
+// Brackets decide the criteria: each bracketed part of a list is one item of it, as the
+// rendering writes every item in brackets, so that rendered text reads back into its model.
 bool TVnSelectParser::ParseConditionList(TVnCriterions& list) {
-  // A list read inside another has nodes of its own; the outer list's come back after it,
-  // also when an error is raised.
-  std::vector<ConditionNode> nodes;
-  nodes.reserve(kUsualConditionNodes);
-  class Restore {
-  public:
-    Restore(std::vector<ConditionNode>*& current, std::vector<ConditionNode>& nodes)
-        : m_current(current), m_outer(std::exchange(current, &nodes)) {}
-    Restore(const Restore&) = delete;
-    Restore& operator=(const Restore&) = delete;
-    ~Restore() { m_current = m_outer; }
-
-  private:
-    std::vector<ConditionNode>*& m_current;
-    std::vector<ConditionNode>* m_outer;
-  } const restore(m_conditionNodes, nodes);
+  m_conditionNodes.clear(); // what a list that raised an error left
   const int tree = ParseOrConditions();
-  if (tree == kNoNode)
-    return false;
-  PlaceConditions(tree, list);
-  return true;
+  if (tree != kNoNode)
+    PlaceConditions(tree, list);
+  // A short list's nodes leave their room to the next list; a long one's go.
+  constexpr std::size_t kRoomKept = 64;
+  if (m_conditionNodes.capacity() > kRoomKept)
+    m_conditionNodes = std::vector<ConditionNode>();
+  else
+    m_conditionNodes.clear();
+  return tree != kNoNode;
 }
 
 int TVnSelectParser::JoinConditions(int kind, bool (TVnSelectParser::*atJoiner)() const,
@@ -814,7 +786,7 @@ int TVnSelectParser::ParseNotCondition() {
   }
   const ReadMark mark = MarkHere();
   // What a reading that fails leaves in the array goes before the text is read again.
-  const std::size_t nodesAtMark = m_conditionNodes->size();
+  const std::size_t nodesAtMark = m_conditionNodes.size();
   if (Token() == "(" && !TokenIsQuoted()) {
     if (SelectFollows()) {
       Unsupported("Subqueries are");
@@ -834,7 +806,7 @@ int TVnSelectParser::ParseNotCondition() {
     if (!CanReadAsText())
       return kNoNode;
     RewindTo(mark);
-    m_conditionNodes->resize(nodesAtMark);
+    m_conditionNodes.resize(nodesAtMark);
     return ReadConditionText();
   }
   if (TokenIs("EXISTS")) {
@@ -852,7 +824,7 @@ int TVnSelectParser::ParseNotCondition() {
   if (!CanReadAsText())
     return kNoNode;
   RewindTo(mark);
-  m_conditionNodes->resize(nodesAtMark);
+  m_conditionNodes.resize(nodesAtMark);
   return ReadConditionText();
 }
 

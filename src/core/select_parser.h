@@ -222,7 +222,6 @@ protected:
   std::string m_unsupported;
   // Text the model holds as expression text (fkExpression items, conditions without an
   // operator of the list, expression entries), read with the dialect's expression grammar.
-  struct ConditionNode;
   struct ReadMark {
     int start;
     TVnParseState state;
@@ -266,12 +265,25 @@ protected:
   bool ReadEntryText(const ReadMark& mark, std::string& entry);
   int m_textEnd = 0;       // the position after the last token written to expression text
   int m_textCallDepth = 0; // calls around the expression text being read
-  // Condition lists and conditions, below ParseCriteria. The tree of a list is built of
-  // condition nodes, named by their position in the list's array of nodes; kNoNode for a
-  // part that could not be read.
-  bool ParseConditionList(TVnCriterions& list);
+  // Condition lists and conditions, below ParseCriteria.
+  //
+  // A condition tree as written, before it becomes criteria: conditions joined by AND and OR
+  // with NOT in front, SQL's precedence (NOT over AND over OR), and the brackets as written.
+  // The nodes of the list being read lie in one array and name each other by position
+  // (kNoNode for none, or for a part that could not be read): a WHERE of 100,000 conditions
+  // would otherwise allocate and free a node and a list of parts for each of them,
+  // scattered over a heap of tens of megabytes.
   static constexpr int kNoNode = -1;
-  std::vector<ConditionNode>* m_conditionNodes = nullptr; // the list being read's
+  struct ConditionNode {
+    enum Kind { Condition, All, Any, Not } kind = Condition;
+    int brackets = 0;        // the brackets written around it
+    int firstPart = kNoNode; // its parts, linked through next
+    int lastPart = kNoNode;
+    int next = kNoNode;                      // the next part of the node this one is a part of
+    std::unique_ptr<TVnCriterion> condition; // until placed in its list
+  };
+  std::vector<ConditionNode> m_conditionNodes;
+  bool ParseConditionList(TVnCriterions& list);
   int NewConditionNode(int kind);
   ConditionNode& Node(int node);
   void AddPart(int node, int part);

@@ -214,9 +214,7 @@ TVnFieldDef* TVnTableDefs::FieldBySelectIndex(int index) const {
 }
 
 void TVnTableDefs::CompactSelectOrder() {
-  constexpr std::size_t kSlackWorthACopy = 64;
-  if (m_bySelectIndex.capacity() - m_bySelectIndex.size() >= kSlackWorthACopy)
-    m_bySelectIndex.shrink_to_fit();
+  GiveBackSlack(m_bySelectIndex);
   m_aliasCounts.Compact();
 }
 
