@@ -7,6 +7,7 @@
 // Compare the /100000 rows with the /10000 rows: the work grows ten times. Interleaving the
 // repetitions lets both sizes of a pair share whatever else the machine was doing meanwhile.
 
+#include "core/block_cache.h"
 #include "core/mysql_parser.h"
 #include "typical_mix.h"
 
@@ -389,6 +390,8 @@ template <std::string (*Statement)(int)> void BM_ModelMemory(benchmark::State& s
   double perText = 0;
   for (auto _ : state) {
 #ifdef __GLIBC__
+    // Blocks the cache kept from earlier benchmarks would count as in use before the model.
+    TVnBlockCache::ReleaseAll();
     const std::size_t before = HeapInUse();
 #endif
     auto root = NewParser<TVnMySelectParser>();

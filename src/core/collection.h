@@ -1,5 +1,7 @@
 #pragma once
 
+#include "block_cache.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -27,7 +29,7 @@ template <class TVector> void GiveBackSlack(TVector& items) {
 
 // An item of an owned list. It knows its list, its index there and the model root
 // (`Parser`, not owned), through which it reaches the scanner and the letter-case settings.
-class TVnCollectionItem {
+class TVnCollectionItem : public TVnCachedObject {
 public:
   TVnCollectionItem() = default;
   virtual ~TVnCollectionItem() = default;
@@ -70,7 +72,7 @@ protected:
   // for its arguments). While it is attached it keeps the item's link, so that every other
   // item is a word smaller: a model holds an item for every name and value of a statement.
   // The derived class takes the block back before the item goes.
-  struct TVnLinkHolder {
+  struct TVnLinkHolder : TVnCachedObject {
     void* link = nullptr; // the item's link while the block is attached
   };
   // The attached block, of the derived class's type; nullptr when there is none.
@@ -127,7 +129,7 @@ private:
 
 // A list that owns its items. Subclasses say which item class they hold (CreateItem) and may
 // watch items arrive and leave (Added, Removing).
-class TVnCollection {
+class TVnCollection : public TVnCachedObject {
 public:
   // owner: the item that owns this list, if any (not owned).
   explicit TVnCollection(TVnCollectionItem* owner = nullptr) : m_owner(owner) {}

@@ -1,0 +1,71 @@
+#include "core/block_cache.h"
+
+#include "core/function_def.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+using namespace vantor;
+
+namespace {
+
+class BlockCache : public testing::Test {
+protected:
+  void SetUp() override {
+    if (!TVnBlockCache::KeepsBlocks())
+      GTEST_SKIP() << "this build hands every block straight back to malloc";
+    TVnBlockCache::ReleaseAll();
+  }
+  void TearDown() override { TVnBlockCache::ReleaseAll(); }
+};
+
+} // namespace
+
+TEST_F(BlockCache, AFreedObjectIsTakenByTheNextObjectOfItsSizeOnly) {
+  auto call = std::make_unique<TVnFunctionDef>();
+  const void* block = call.get();
+  call.reset();
+  // A select item is a size larger: it must not be handed the call's block.
+  auto item = std::make_unique<TVnFieldDef>();
+  EXPECT_NE(static_cast<void*>(item.get()), block);
+  auto next = std::make_unique<TVnFunctionDef>();
+  EXPECT_EQ(static_cast<void*>(next.get()), block);
+  next->SetName("taken again");
+  EXPECT_EQ(next->Name(), "taken again");
+}
+
+TEST_F(BlockCache, KeepsABoundedNumberOfBlocksAndGivesThemBack) {
+  constexpr std::size_t kSize = 40;
+  std::vector<void*> blocks(2000);
+  for (void*& block : blocks)
+    block = TVnBlockCache::Allocate(kSize);
+  for (void* block : blocks)
+    TVnBlockCache::Release(block, kSize);
+  EXPECT_EQ(TVnBlockCache::CachedBlocks(), TVnBlockCache::kBytesPerSize / kSize);
+  TVnBlockCache::ReleaseAll();
+  EXPECT_EQ(TVnBlockCache::CachedBlocks(), 0U);
+  // Too large for a shelf: straight to malloc and back.
+  void* large = TVnBlockCache::Allocate(TVnBlockCache::kLargestBlock + 1);
+  TVnBlockCache::Release(large, TVnBlockCache::kLargestBlock + 1);
+  EXPECT_EQ(TVnBlockCache::CachedBlocks(), 0U);
+}
+
+TEST_F(BlockCache, ObjectsMayOutliveTheirThreadAndItsCache) {
+  std::vector<std::unique_ptr<TVnFunctionDef>> made(100);
+  std::thread maker([&made] {
+    // Made before the thread's cache and so destroyed after it: the object it holds is
+    // freed once the cache is gone.
+    thread_local std::unique_ptr<TVnFunctionDef> late;
+    for (auto& call : made)
+      call = std::make_unique<TVnFunctionDef>();
+    late = std::make_unique<TVnFunctionDef>();
+    late->SetName("freed at thread exit");
+  });
+  maker.join();
+  // Made on the thread that has gone, freed into this thread's cache.
+  made.clear();
+  EXPECT_GT(TVnBlockCache::CachedBlocks(), 0U);
+}
