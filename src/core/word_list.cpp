@@ -23,7 +23,7 @@ TVnWordList::TVnWordList() {
 
 void TVnWordList::Use(std::shared_ptr<const Contents> contents) {
   m_longest = contents->longest;
-  m_filter = contents->filter;
+  m_filter = contents->filter.data();
   m_contents = std::move(contents);
 }
 
@@ -74,19 +74,21 @@ void TVnWordList::SetWords(std::vector<std::string> words) {
   Use(Build(std::move(words)));
 }
 
-std::uint64_t TVnWordList::FilterBit(std::string_view word) {
-  // Letters of either case share a bit; other characters may share one too, which only
-  // lets a word through to the hash.
-  return word.empty() ? 1
-                      : std::uint64_t{1} << (static_cast<unsigned char>(UpperChar(word[0])) & 63);
-}
-
-std::size_t TVnWordList::FilterLength(std::string_view word) {
-  return std::min(word.size(), kFilterLengths - 1);
+std::size_t TVnWordList::FilterSlot(std::string_view word) {
+  if (word.empty())
+    return 0;
+  const auto first = static_cast<unsigned char>(UpperChar(word.front()));
+  const auto last = static_cast<unsigned char>(UpperChar(word.back()));
+  const std::uint32_t key =
+      static_cast<std::uint32_t>(word.size()) << 16 | std::uint32_t{first} << 8 | last;
+  return (key * 0x9E3779B1u) >> (32 - kFilterSlotBits); // the product's top bits
 }
 
 bool TVnWordList::Contains(std::string_view word) const {
-  if (word.size() > m_longest || (m_filter[FilterLength(word)] & FilterBit(word)) == 0)
+  if (word.size() > m_longest)
+    return false;
+  const std::size_t slot = FilterSlot(word);
+  if ((m_filter[slot / 64] >> (slot % 64) & 1) == 0)
     return false;
   const Contents& contents = *m_contents;
   const std::size_t mask = contents.buckets.size() - 1;
@@ -127,7 +129,8 @@ std::shared_ptr<const TVnWordList::Contents> TVnWordList::Build(std::vector<std:
   contents->buckets.assign(capacity, -1);
   for (const std::string& word : contents->words) {
     contents->longest = std::max(contents->longest, word.size());
-    contents->filter[FilterLength(word)] |= FilterBit(word);
+    const std::size_t slot = FilterSlot(word);
+    contents->filter[slot / 64] |= std::uint64_t{1} << (slot % 64);
   }
   const std::size_t mask = capacity - 1;
   for (std::size_t w = 0; w < contents->words.size(); ++w) {

@@ -40,33 +40,33 @@ public:
   bool operator==(const TVnWordList& other) const;
 
 private:
-  static constexpr std::size_t kFilterLengths = 32;
+  // One bit for every length, first and last character some word of the list has, letters of
+  // either case alike: most tokens the scanner asks about are turned away by this bit
+  // without hashing them. The lists as loaded hold hundreds of words, so the filter is large
+  // enough to stay mostly empty.
+  static constexpr int kFilterSlotBits = 13;
+  static constexpr std::size_t kFilterBits = std::size_t{1} << kFilterSlotBits;
+  using Filter = std::array<std::uint64_t, kFilterBits / 64>;
   struct Contents {
     std::vector<std::string> words;
     // Open-addressing table of indices into words, hashed ignoring letter case, so that a
     // look-up neither copies nor allocates: the tokenizer asks for every word it reads.
     std::vector<int> buckets; // -1: free
     std::size_t longest = 0;  // no longer word can be in the list
-    // By length (the last entry for all longer ones), one bit for each first character a
-    // word of that length begins with: most tokens the scanner asks about are turned away
-    // here without hashing them (in the lists as loaded, no keyword is one letter long and
-    // no operator begins with a letter).
-    std::array<std::uint64_t, kFilterLengths> filter{};
+    Filter filter{};
   };
   static std::shared_ptr<const Contents> Build(std::vector<std::string> words);
   static std::shared_ptr<const Contents> Empty();
   static std::size_t HashText(std::string_view word);
-  static std::uint64_t FilterBit(std::string_view word);
-  static std::size_t FilterLength(std::string_view word);
+  static std::size_t FilterSlot(std::string_view word);
 
-  // Sets the contents and the copy of their filter below.
+  // Sets the contents and the shortcuts into them below.
   void Use(std::shared_ptr<const Contents> contents);
 
   std::shared_ptr<const Contents> m_contents;
-  // Copied from the contents: most words are turned away by these alone, without a look
-  // into the shared contents.
+  // Taken from the contents, so that most look-ups need not go through the shared pointer.
   std::size_t m_longest = 0;
-  std::array<std::uint64_t, kFilterLengths> m_filter{};
+  const std::uint64_t* m_filter = nullptr; // the contents' filter
 };
 
 } // namespace vantor
