@@ -8,14 +8,17 @@ namespace vantor {
 
 namespace {
 
+// gcc tells of AddressSanitizer by a macro, clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kCacheOn = false;
+#define VANTOR_ADDRESS_SANITIZER
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr bool kCacheOn = false;
-#else
-constexpr bool kCacheOn = true;
+#define VANTOR_ADDRESS_SANITIZER
 #endif
+#endif
+
+#ifdef VANTOR_ADDRESS_SANITIZER
+constexpr bool kCacheOn = false;
 #else
 constexpr bool kCacheOn = true;
 #endif
