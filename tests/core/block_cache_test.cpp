@@ -14,17 +14,23 @@ namespace {
 
 class BlockCache : public testing::Test {
 protected:
+  void SetUp() override { TVnBlockCache::ReleaseAll(); }
+  void TearDown() override { TVnBlockCache::ReleaseAll(); }
+};
+
+// What only a build that keeps blocks can show.
+class KeptBlocks : public BlockCache {
+protected:
   void SetUp() override {
     if (!TVnBlockCache::KeepsBlocks())
       GTEST_SKIP() << "this build hands every block straight back to malloc";
-    TVnBlockCache::ReleaseAll();
+    BlockCache::SetUp();
   }
-  void TearDown() override { TVnBlockCache::ReleaseAll(); }
 };
 
 } // namespace
 
-TEST_F(BlockCache, AFreedObjectIsTakenByTheNextObjectOfItsSizeOnly) {
+TEST_F(KeptBlocks, AFreedObjectIsTakenByTheNextObjectOfItsSizeOnly) {
   auto call = std::make_unique<TVnFunctionDef>();
   const void* block = call.get();
   call.reset();
@@ -37,7 +43,7 @@ TEST_F(BlockCache, AFreedObjectIsTakenByTheNextObjectOfItsSizeOnly) {
   EXPECT_EQ(next->Name(), "taken again");
 }
 
-TEST_F(BlockCache, KeepsABoundedNumberOfBlocksAndGivesThemBack) {
+TEST_F(KeptBlocks, KeepsABoundedNumberOfBlocksAndGivesThemBack) {
   constexpr std::size_t kSize = 40;
   std::vector<void*> blocks(2000);
   for (void*& block : blocks)
@@ -67,5 +73,5 @@ TEST_F(BlockCache, ObjectsMayOutliveTheirThreadAndItsCache) {
   maker.join();
   // Made on the thread that has gone, freed into this thread's cache.
   made.clear();
-  EXPECT_GT(TVnBlockCache::CachedBlocks(), 0U);
+  EXPECT_EQ(TVnBlockCache::CachedBlocks() > 0, TVnBlockCache::KeepsBlocks());
 }
