@@ -390,13 +390,14 @@ template <std::string (*Statement)(int)> void BM_ModelMemory(benchmark::State& s
   double perText = 0;
   for (auto _ : state) {
 #ifdef __GLIBC__
-    // Blocks the cache kept from earlier benchmarks would count as in use before the model.
+    // Blocks the cache keeps are no part of the model: not those of earlier benchmarks...
     TVnBlockCache::ReleaseAll();
     const std::size_t before = HeapInUse();
 #endif
     auto root = NewParser<TVnMySelectParser>();
     root->SetSQL(text);
 #ifdef __GLIBC__
+    TVnBlockCache::ReleaseAll(); // nor blocks the parse freed
     perText = static_cast<double>(HeapInUse() - before) / static_cast<double>(text.size());
 #endif
     benchmark::DoNotOptimize(root);

@@ -8,19 +8,20 @@ namespace vantor {
 
 namespace {
 
-// gcc tells of AddressSanitizer by a macro, clang by a feature.
-#if defined(__SANITIZE_ADDRESS__)
+// gcc tells of a sanitizer by a macro, clang by a feature.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_HWADDRESS__)
 #define VANTOR_ADDRESS_SANITIZER
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(hwaddress_sanitizer)
 #define VANTOR_ADDRESS_SANITIZER
 #endif
 #endif
 
-#ifdef VANTOR_ADDRESS_SANITIZER
-constexpr bool kCacheOn = false;
-#else
+// The steps below are 64-bit glibc's.
+#if defined(__GLIBC__) && UINTPTR_MAX == UINT64_MAX && !defined(VANTOR_ADDRESS_SANITIZER)
 constexpr bool kCacheOn = true;
+#else
+constexpr bool kCacheOn = false;
 #endif
 
 // Sizes as malloc makes them: 24, 40, 56, 72, ... bytes, each a 16-byte step less the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 
 namespace vantor {
 
@@ -10,17 +11,20 @@ namespace vantor {
 // blocks per size at hand, so freeing a model pushes the rest into its slower bins, and the
 // next model's allocations then take the slow path, merging and splitting them again.
 //
-// Blocks are exactly the size malloc would make for the object (a multiple of 16, less the
+// Blocks are exactly the size 64-bit glibc makes for the object (a multiple of 16, less the
 // 8 bytes of its header), so the cache costs no memory beyond what it holds: at most
 // kBytesPerSize of each size. A block may be freed on another thread than the one that made
-// it. Under AddressSanitizer every object goes straight to malloc, so that a use after free
-// is still caught.
+// it. Elsewhere than on 64-bit glibc, and under AddressSanitizer (so that a use after free
+// is still caught), every object goes straight to malloc.
+//
+// A thread whose first object comes after its thread-locals are gone (from a static
+// destructor at exit) leaves that object's block in the cache.
 class TVnBlockCache {
 public:
   static constexpr std::size_t kLargestBlock = 264;
   static constexpr std::size_t kBytesPerSize = std::size_t{16} * 1024;
 
-  // False under AddressSanitizer, where every block goes straight back to malloc.
+  // False where every block goes straight back to malloc.
   static bool KeepsBlocks() noexcept;
 
   static void* Allocate(std::size_t size);
@@ -31,11 +35,18 @@ public:
   static std::size_t CachedBlocks() noexcept;
 };
 
-// A base whose derived classes take their objects from the block cache.
+// A base whose derived classes take their objects from the block cache. An over-aligned
+// class takes them from malloc as before.
 struct TVnCachedObject {
   static void* operator new(std::size_t size) { return TVnBlockCache::Allocate(size); }
   static void operator delete(void* block, std::size_t size) noexcept {
     TVnBlockCache::Release(block, size);
+  }
+  static void* operator new(std::size_t size, std::align_val_t alignment) {
+    return ::operator new(size, alignment);
+  }
+  static void operator delete(void* block, std::align_val_t alignment) noexcept {
+    ::operator delete(block, alignment);
   }
 };
 

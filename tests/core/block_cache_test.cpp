@@ -3,7 +3,10 @@
 #include "core/function_def.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -43,6 +46,25 @@ TEST_F(KeptBlocks, AFreedObjectIsTakenByTheNextObjectOfItsSizeOnly) {
   EXPECT_EQ(next->Name(), "taken again");
 }
 
+// Whatever size a freed block is handed out again for, it holds an object of that size;
+// and a fresh block is the one malloc would have made, so the cache costs no memory.
+TEST_F(KeptBlocks, EveryBlockHoldsWhatItIsHandedOutFor) {
+  constexpr std::size_t kLargest = TVnBlockCache::kLargestBlock;
+  for (std::size_t freed = 1; freed <= kLargest; ++freed) {
+    TVnBlockCache::ReleaseAll();
+    void* block = TVnBlockCache::Allocate(freed);
+    void* plain = std::malloc(freed);
+    ASSERT_EQ(malloc_usable_size(block), malloc_usable_size(plain)) << freed;
+    std::free(plain);
+    TVnBlockCache::Release(block, freed);
+    for (std::size_t asked = 1; asked <= kLargest; ++asked) {
+      void* taken = TVnBlockCache::Allocate(asked);
+      ASSERT_GE(malloc_usable_size(taken), asked) << freed << " then " << asked;
+      TVnBlockCache::Release(taken, asked);
+    }
+  }
+}
+
 TEST_F(KeptBlocks, KeepsABoundedNumberOfBlocksAndGivesThemBack) {
   constexpr std::size_t kSize = 40;
   std::vector<void*> blocks(2000);
@@ -74,4 +96,12 @@ TEST_F(BlockCache, ObjectsMayOutliveTheirThreadAndItsCache) {
   // Made on the thread that has gone, freed into this thread's cache.
   made.clear();
   EXPECT_EQ(TVnBlockCache::CachedBlocks() > 0, TVnBlockCache::KeepsBlocks());
+}
+
+TEST_F(BlockCache, AnOverAlignedObjectKeepsItsAlignment) {
+  struct alignas(64) TAlignedCall : TVnFunctionDef {};
+  for (int i = 0; i < 8; ++i) {
+    auto call = std::make_unique<TAlignedCall>();
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(call.get()) % 64, 0U);
+  }
 }
