@@ -21,7 +21,7 @@ TVnWordList::TVnWordList() {
   Use(Empty());
 }
 
-void TVnWordList::Use(std::shared_ptr<const Contents> contents) {
+void TVnWordList::Use(std::shared_ptr<const Contents> contents) noexcept {
   m_longest = contents->longest;
   m_filter = contents->filter.data();
   m_contents = std::move(contents);

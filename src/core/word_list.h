@@ -21,6 +21,14 @@ namespace vantor {
 class TVnWordList {
 public:
   TVnWordList();
+  // The words are shared, so a move copies: a moved-from list still answers as before.
+  TVnWordList(const TVnWordList&) = default;
+  TVnWordList& operator=(const TVnWordList&) = default;
+  TVnWordList(TVnWordList&& other) noexcept { Use(other.m_contents); }
+  TVnWordList& operator=(TVnWordList&& other) noexcept {
+    Use(other.m_contents);
+    return *this;
+  }
 
   void Clear();
   void Add(std::string word);
@@ -61,7 +69,7 @@ private:
   static std::size_t FilterSlot(std::string_view word);
 
   // Sets the contents and the shortcuts into them below.
-  void Use(std::shared_ptr<const Contents> contents);
+  void Use(std::shared_ptr<const Contents> contents) noexcept;
 
   std::shared_ptr<const Contents> m_contents;
   // Taken from the contents, so that most look-ups need not go through the shared pointer.
