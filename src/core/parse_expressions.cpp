@@ -720,11 +720,8 @@ bool TVnSelectParser::ParseConditionList(TVnCriterions& list) {
   if (tree != kNoNode)
     PlaceConditions(tree, list);
   // A short list's nodes leave their room to the next list; a long one's go.
-  constexpr std::size_t kRoomKept = 64;
-  if (m_conditionNodes.capacity() > kRoomKept)
-    m_conditionNodes = std::vector<ConditionNode>();
-  else
-    m_conditionNodes.clear();
+  m_conditionNodes.clear();
+  GiveBackSlack(m_conditionNodes);
   return tree != kNoNode;
 }
 

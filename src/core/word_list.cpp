@@ -23,7 +23,7 @@ TVnWordList::TVnWordList() {
 
 void TVnWordList::Use(std::shared_ptr<const Contents> contents) noexcept {
   m_longest = contents->longest;
-  m_filter = contents->filter.data();
+  m_filter = &contents->filter;
   m_contents = std::move(contents);
 }
 
@@ -87,8 +87,7 @@ std::size_t TVnWordList::FilterSlot(std::string_view word) {
 bool TVnWordList::Contains(std::string_view word) const {
   if (word.size() > m_longest)
     return false;
-  const std::size_t slot = FilterSlot(word);
-  if ((m_filter[slot / 64] >> (slot % 64) & 1) == 0)
+  if (!(*m_filter)[FilterSlot(word)])
     return false;
   const Contents& contents = *m_contents;
   const std::size_t mask = contents.buckets.size() - 1;
@@ -129,8 +128,7 @@ std::shared_ptr<const TVnWordList::Contents> TVnWordList::Build(std::vector<std:
   contents->buckets.assign(capacity, -1);
   for (const std::string& word : contents->words) {
     contents->longest = std::max(contents->longest, word.size());
-    const std::size_t slot = FilterSlot(word);
-    contents->filter[slot / 64] |= std::uint64_t{1} << (slot % 64);
+    contents->filter.set(FilterSlot(word));
   }
   const std::size_t mask = capacity - 1;
   for (std::size_t w = 0; w < contents->words.size(); ++w) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,7 +54,7 @@ private:
   // enough to stay mostly empty.
   static constexpr int kFilterSlotBits = 13;
   static constexpr std::size_t kFilterBits = std::size_t{1} << kFilterSlotBits;
-  using Filter = std::array<std::uint64_t, kFilterBits / 64>;
+  using Filter = std::bitset<kFilterBits>;
   struct Contents {
     std::vector<std::string> words;
     // Open-addressing table of indices into words, hashed ignoring letter case, so that a
@@ -74,7 +74,7 @@ private:
   std::shared_ptr<const Contents> m_contents;
   // Taken from the contents, so that most look-ups need not go through the shared pointer.
   std::size_t m_longest = 0;
-  const std::uint64_t* m_filter = nullptr; // the contents' filter
+  const Filter* m_filter = nullptr; // the contents' filter
 };
 
 } // namespace vantor
