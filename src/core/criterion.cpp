@@ -37,7 +37,7 @@ bool RendersBlank(const TVnFunctionDef& operand) {
   if (operand.ArgCount() > 0 || kind == fkFunction || kind == fkString ||
       (kind == fkField && !operand.Name().empty()))
     return false;
-  const std::string text = kind == fkField ? operand.GetScript() : operand.Name();
+  const std::string text = kind == fkField ? operand.GetScript() : std::string(operand.Name());
   return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
 

@@ -10,38 +10,62 @@ namespace vantor {
 // ---------------------------------------------------------------------------------------------
 // TVnFunctionDef
 
-struct TVnFunctionDef::TArgsBlock : TVnLinkHolder {
-  explicit TArgsBlock(TVnFunctionDef* owner) : args(owner) {}
+struct TVnFunctionDef::TPartsBlock : TVnLinkHolder {
+  explicit TPartsBlock(TVnFunctionDef* owner) : args(owner) {}
   TVnFunctionDefs args;
+  TVnCompactString ownAlias;
+  bool hasOwnAlias = false;
 };
 
 TVnFunctionDef::TVnFunctionDef() = default;
 
 TVnFunctionDef::~TVnFunctionDef() {
-  TakeLinkHolder<TArgsBlock>();
+  TakeLinkHolder<TPartsBlock>();
 }
 
-TVnFunctionDef::TArgsBlock* TVnFunctionDef::ArgsBlock() const {
-  return LinkHolder<TArgsBlock>();
+TVnFunctionDef::TPartsBlock* TVnFunctionDef::PartsBlock() const {
+  return LinkHolder<TPartsBlock>();
+}
+
+TVnFunctionDef::TPartsBlock& TVnFunctionDef::EnsurePartsBlock() const {
+  if (TPartsBlock* block = PartsBlock())
+    return *block;
+  auto* self = const_cast<TVnFunctionDef*>(this);
+  TPartsBlock& block = self->AttachLinkHolder(std::make_unique<TPartsBlock>(self));
+  block.args.SetParser(Parser());
+  return block;
 }
 
 TVnFunctionDefs& TVnFunctionDef::Args() const {
-  if (TArgsBlock* block = ArgsBlock())
-    return block->args;
-  auto* self = const_cast<TVnFunctionDef*>(this);
-  TArgsBlock& block = self->AttachLinkHolder(std::make_unique<TArgsBlock>(self));
-  block.args.SetParser(Parser());
-  return block.args;
+  return EnsurePartsBlock().args;
 }
 
 int TVnFunctionDef::ArgCount() const {
-  const TArgsBlock* block = ArgsBlock();
+  const TPartsBlock* block = PartsBlock();
   return block ? block->args.Count() : 0;
 }
 
-void TVnFunctionDef::SetName(const std::string& s) {
-  if (m_name != s)
-    m_name = s;
+const TVnCompactString* TVnFunctionDef::OwnAlias() const {
+  const TPartsBlock* block = PartsBlock();
+  return block && block->hasOwnAlias ? &block->ownAlias : nullptr;
+}
+
+void TVnFunctionDef::SetOwnAlias(std::string_view s) {
+  TPartsBlock& block = EnsurePartsBlock();
+  block.ownAlias.Assign(s);
+  block.hasOwnAlias = true;
+}
+
+void TVnFunctionDef::DropOwnAlias() {
+  if (TPartsBlock* block = PartsBlock()) {
+    block->ownAlias.Clear();
+    block->hasOwnAlias = false;
+  }
+}
+
+void TVnFunctionDef::SetName(std::string_view s) {
+  if (m_name.View() != s)
+    m_name.Assign(s);
 }
 
 void TVnFunctionDef::SetKind(TVnFunctionKind k) {
@@ -50,9 +74,9 @@ void TVnFunctionDef::SetKind(TVnFunctionKind k) {
 }
 
 void TVnFunctionDef::Clear() {
-  m_name.clear();
+  m_name.Clear();
   m_kind = fkNone;
-  if (TArgsBlock* block = ArgsBlock())
+  if (TPartsBlock* block = PartsBlock())
     block->args.Clear();
 }
 
@@ -69,13 +93,13 @@ void TVnFunctionDef::Assign(const TVnCollectionItem& source) {
 
 void TVnFunctionDef::SetParser(TVnModelRoot* parser) {
   TVnCollectionItem::SetParser(parser);
-  if (TArgsBlock* block = ArgsBlock())
+  if (TPartsBlock* block = PartsBlock())
     block->args.SetParser(Parser());
 }
 
 bool TVnFunctionDef::QuotesCallName() const {
   const TVnSQLScanner* scanner = Scanner();
-  return m_kind == fkField && scanner && !m_name.empty() && !scanner->IsPlainName(m_name);
+  return m_kind == fkField && scanner && !m_name.Empty() && !scanner->IsPlainName(Name());
 }
 
 TVnTableDef* TVnFunctionDef::OwningTable() const {
@@ -91,14 +115,14 @@ TVnTableDef* TVnFunctionDef::OwningTable() const {
 
 std::string TVnFunctionDef::GetScript() const {
   if (ArgCount() > 0)
-    return (QuotesCallName() ? QuoteIdent(m_name) : FormatFunction(m_name)) + "(" +
-           ArgsBlock()->args.GetScript() + ")";
+    return (QuotesCallName() ? QuoteIdent(Name()) : FormatFunction(Name())) + "(" +
+           PartsBlock()->args.GetScript() + ")";
   switch (m_kind) {
   case fkFunction:
-    return FormatFunction(m_name) + "()";
+    return FormatFunction(Name()) + "()";
   case fkField: {
     // A field without a name stands for all the fields of its table: t.*.
-    std::string result = m_name.empty() ? std::string("*") : QuoteIdent(m_name);
+    std::string result = m_name.Empty() ? std::string("*") : QuoteIdent(Name());
     const TVnTableDef* table = OwningTable();
     if (table && !table->Qualifier().empty()) {
       std::string qualified = QuoteIdent(table->Qualifier());
@@ -106,38 +130,36 @@ std::string TVnFunctionDef::GetScript() const {
       qualified += result;
       return qualified;
     }
-    return m_name.empty() ? std::string() : result;
+    return m_name.Empty() ? std::string() : result;
   }
   case fkString: {
     // The model holds the value itself; only the literal gets quotes and escapes.
     if (const TVnSQLScanner* scanner = Scanner())
-      return scanner->QuoteString(m_name);
-    return EncloseDoubling(m_name, '\'');
+      return scanner->QuoteString(Name());
+    return EncloseDoubling(Name(), '\'');
   }
   default:
-    return m_name;
+    return std::string(Name());
   }
 }
 
 // ---------------------------------------------------------------------------------------------
 // TVnFieldDef
 
-void TVnFieldDef::SetAlias(const std::string& s) {
+void TVnFieldDef::SetAlias(std::string_view s) {
   if (Alias() == s)
     return;
   if (TVnTableDefs* defs = TableDefs())
     defs->AliasChanging(Alias(), s);
   if (s == Name())
-    m_ownAlias.reset();
-  else if (m_ownAlias)
-    *m_ownAlias = s;
+    DropOwnAlias();
   else
-    m_ownAlias = std::make_unique<std::string>(s);
+    SetOwnAlias(s);
 }
 
 void TVnFieldDef::KeepAlias() {
-  if (!m_ownAlias)
-    m_ownAlias = std::make_unique<std::string>(Name());
+  if (!OwnAlias())
+    SetOwnAlias(Name());
 }
 
 int TVnFieldDef::SelectIndex() const {
@@ -155,21 +177,26 @@ void TVnFieldDef::SetSelectIndex(int index) {
     defs->SelectIndexChanged();
 }
 
-void TVnFieldDef::SetName(const std::string& s) {
+void TVnFieldDef::SetName(std::string_view s) {
   if (s == Name())
     return;
+  // s may view this item's own alias, which the steps below change.
+  const std::string name(s);
   if (Alias() == Name()) {
     // An item named as itself takes a free output name after the new name; when that is the
     // name itself, the alias follows the name and is held by it.
-    const std::string alias = MakeUniqueAlias(s, false);
+    const std::string alias = MakeUniqueAlias(name, false);
     TVnTableDefs* defs = TableDefs();
     if (defs && alias != Alias())
       defs->AliasChanging(Alias(), alias);
-    m_ownAlias = alias == s ? nullptr : std::make_unique<std::string>(alias);
+    if (alias == name)
+      DropOwnAlias();
+    else
+      SetOwnAlias(alias);
   }
-  TVnFunctionDef::SetName(s);
-  if (m_ownAlias && *m_ownAlias == Name())
-    m_ownAlias.reset();
+  TVnFunctionDef::SetName(name);
+  if (const TVnCompactString* own = OwnAlias(); own && own->View() == Name())
+    DropOwnAlias();
 }
 
 void TVnFieldDef::SetKind(TVnFunctionKind k) {
@@ -181,8 +208,8 @@ void TVnFieldDef::SetKind(TVnFunctionKind k) {
 void TVnFieldDef::Clear() {
   // The item is left named as itself, with the empty name.
   if (TVnTableDefs* defs = TableDefs(); defs && !Alias().empty())
-    defs->AliasChanging(Alias(), std::string());
-  m_ownAlias.reset();
+    defs->AliasChanging(Alias(), std::string_view());
+  DropOwnAlias();
   TVnFunctionDef::Clear();
 }
 
@@ -201,17 +228,18 @@ std::string TVnFieldDef::GetScript() const {
   // A call of a function the dialect does not list reads back under its name as written, in
   // the functions' letter case: M(x) AS m, written m(x), is m(x) named as itself.
   const bool unknownCall = Kind() == fkField && ArgCount() > 0 && !QuotesCallName();
-  const std::string& alias = Alias();
+  const std::string_view alias = Alias();
   const bool asWritten = unknownCall ? alias == FormatFunction(Name()) : alias == Name();
   if (!alias.empty() && (!asWritten || named))
     result += " " + FormatKeyword("AS") + " " + QuoteAlias(alias);
   return result;
 }
 
-std::string TVnFieldDef::MakeUniqueAlias(const std::string& base, bool force) const {
+std::string TVnFieldDef::MakeUniqueAlias(std::string_view base, bool force) const {
   if (const TVnTableDefs* defs = TableDefs())
     return defs->MakeUniqueAlias(base, force);
-  return force ? base + "1" : base;
+  std::string alias(base);
+  return force ? alias + "1" : alias;
 }
 
 std::string TVnFieldDef::TableAlias() const {
@@ -219,16 +247,16 @@ std::string TVnFieldDef::TableAlias() const {
   return table ? table->Alias() : std::string();
 }
 
-std::string TVnFieldDef::QuoteAlias(const std::string& s) const {
+std::string TVnFieldDef::QuoteAlias(std::string_view s) const {
   const TVnSQLScanner* scanner = Scanner();
   if (!scanner)
-    return s;
+    return std::string(s);
   if (scanner->QuoteAliases())
     return QuoteIdent(s);
   // Where aliases stay bare, one that is no plain identifier would not read back: it is
   // quoted all the same when quoting is on.
   const bool plain = scanner->IsPlainName(s) && !scanner->IsFunction(s);
-  return (!plain && scanner->QuoteIdentifiers()) ? QuoteIdent(s) : s;
+  return (!plain && scanner->QuoteIdentifiers()) ? QuoteIdent(s) : std::string(s);
 }
 
 TVnTableDef* TVnFieldDef::Table() const {
@@ -275,14 +303,14 @@ std::string TVnFieldDefs::GetScript() const {
   return result;
 }
 
-TVnFieldDef* TVnFieldDefs::FindByAlias(const std::string& s) const {
+TVnFieldDef* TVnFieldDefs::FindByAlias(std::string_view s) const {
   for (int i = 0; i < Count(); ++i)
     if (Items(i)->Alias() == s)
       return Items(i);
   return nullptr;
 }
 
-TVnFieldDef* TVnFieldDefs::FindByName(const std::string& s) const {
+TVnFieldDef* TVnFieldDefs::FindByName(std::string_view s) const {
   for (int i = 0; i < Count(); ++i)
     if (Items(i)->Name() == s)
       return Items(i);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "collection.h"
+#include "compact_string.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace vantor {
 
@@ -31,8 +33,9 @@ public:
 
   const char* ClassName() const override { return "TVnFunctionDef"; }
 
-  const std::string& Name() const { return m_name; }
-  virtual void SetName(const std::string& s);
+  // Good until the name changes or the item goes, as a reference to a std::string would be.
+  std::string_view Name() const { return m_name.View(); }
+  virtual void SetName(std::string_view s);
   TVnFunctionKind Kind() const { return m_kind; }
   virtual void SetKind(TVnFunctionKind k);
 
@@ -56,17 +59,24 @@ public:
 
 protected:
   // Sets the name without the side effects of SetName.
-  void StoreName(const std::string& s) { m_name = s; }
+  void StoreName(std::string_view s) { m_name.Assign(s); }
   void StoreKind(TVnFunctionKind k) { m_kind = k; }
 
+  // The output name of a select-list item where it differs from the name: TVnFieldDef's,
+  // kept here beside the arguments, as most items are named as themselves.
+  const TVnCompactString* OwnAlias() const;
+  void SetOwnAlias(std::string_view s);
+  void DropOwnAlias();
+
 private:
-  // A call's arguments, in the link holder: most function defs are names and values that
-  // have none.
-  struct TArgsBlock;
-  TArgsBlock* ArgsBlock() const;
+  // A call's arguments and an item's own output name, in the link holder: most function defs
+  // are names and values that have neither.
+  struct TPartsBlock;
+  TPartsBlock* PartsBlock() const;
+  TPartsBlock& EnsurePartsBlock() const;
 
   TVnFunctionKind m_kind = fkNone; // first: it fits in the padding the base leaves
-  std::string m_name;
+  TVnCompactString m_name;
 };
 
 // A select-list item that belongs to a table: a function def with an output name and a
@@ -78,14 +88,17 @@ public:
   const char* ClassName() const override { return "TVnFieldDef"; }
 
   // Output column name; equals Name when the item has no alias of its own.
-  const std::string& Alias() const { return m_ownAlias ? *m_ownAlias : Name(); }
-  void SetAlias(const std::string& s);
+  std::string_view Alias() const {
+    const TVnCompactString* own = OwnAlias();
+    return own ? own->View() : Name();
+  }
+  void SetAlias(std::string_view s);
 
   // 0-based position in the whole select list, across all tables.
   int SelectIndex() const;
   void SetSelectIndex(int index);
 
-  void SetName(const std::string& s) override;
+  void SetName(std::string_view s) override;
   void SetKind(TVnFunctionKind k) override;
   void Clear() override;
   void Assign(const TVnCollectionItem& source) override;
@@ -93,12 +106,12 @@ public:
 
   // An output name not used by any field def of the model: base, or base1, base2 ...
   // (with force, base1 at the least).
-  virtual std::string MakeUniqueAlias(const std::string& base, bool force) const;
+  virtual std::string MakeUniqueAlias(std::string_view base, bool force) const;
 
   // The alias of the table that owns this item, or '' outside a table.
   std::string TableAlias() const;
   // The alias as rendered: quoted when the dialect quotes aliases.
-  std::string QuoteAlias(const std::string& s) const;
+  std::string QuoteAlias(std::string_view s) const;
 
   // The table whose Fields hold this item, and the model list that holds that table.
   TVnTableDef* Table() const;
@@ -110,10 +123,7 @@ private:
   // Before the name changes other than through SetName: the alias stays what it was.
   void KeepAlias();
 
-  // The output name where it differs from Name. Most items are named as themselves, and a
-  // select list of a million items need not hold every name twice.
-  std::unique_ptr<std::string> m_ownAlias;
-  int m_selectIndex = -1;
+  int m_selectIndex = -1; // in the padding TVnFunctionDef leaves: the item takes 40 bytes
 };
 
 // A list of function defs: the arguments of a function call or of a condition.
@@ -140,8 +150,8 @@ public:
   TVnFieldDefs* AsFieldDefs() override { return this; }
   std::string GetScript() const override;
 
-  TVnFieldDef* FindByAlias(const std::string& s) const;
-  TVnFieldDef* FindByName(const std::string& s) const;
+  TVnFieldDef* FindByAlias(std::string_view s) const;
+  TVnFieldDef* FindByName(std::string_view s) const;
 
   // The owning table, and the model list it is in (nullptr when detached).
   TVnTableDef* OwnerTable() const;

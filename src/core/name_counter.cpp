@@ -11,20 +11,29 @@ std::uint32_t TVnNameCounter::Hash(std::string_view name) {
   return static_cast<std::uint32_t>(std::hash<std::string_view>()(name));
 }
 
-std::uint32_t TVnNameCounter::CountAt(const std::string& entries, std::uint32_t offset) {
-  std::uint32_t count = 0;
-  std::memcpy(&count, entries.data() + offset, sizeof count);
-  return count;
+std::string_view TVnNameCounter::NameAt(const std::string& entries, std::uint32_t offset) {
+  const char* head = entries.data() + offset;
+  std::uint32_t length = static_cast<std::uint8_t>(head[1]);
+  if (length != kLarge)
+    return std::string_view(head + 2, length);
+  std::memcpy(&length, head + 2, sizeof length);
+  return std::string_view(head + 6, length);
+}
+
+std::uint32_t TVnNameCounter::CountAt(std::uint32_t offset) const {
+  const auto count = static_cast<std::uint8_t>(m_entries[offset]);
+  return count != kLarge ? count : m_largeCounts.at(offset);
 }
 
 void TVnNameCounter::SetCountAt(std::uint32_t offset, std::uint32_t count) {
-  std::memcpy(m_entries.data() + offset, &count, sizeof count);
-}
-
-std::string_view TVnNameCounter::NameAt(const std::string& entries, std::uint32_t offset) {
-  std::uint32_t length = 0;
-  std::memcpy(&length, entries.data() + offset + 4, sizeof length);
-  return std::string_view(entries.data() + offset + kEntryHead, length);
+  if (count < kLarge) {
+    if (static_cast<std::uint8_t>(m_entries[offset]) == kLarge)
+      m_largeCounts.erase(offset);
+    m_entries[offset] = static_cast<char>(count);
+    return;
+  }
+  m_largeCounts[offset] = count;
+  m_entries[offset] = static_cast<char>(kLarge);
 }
 
 std::size_t TVnNameCounter::FindSlot(std::string_view name, std::uint32_t hash) const {
@@ -32,16 +41,15 @@ std::size_t TVnNameCounter::FindSlot(std::string_view name, std::uint32_t hash) 
     return kNone;
   const std::uint8_t bits = HashBitsOf(hash);
   const std::size_t mask = m_tags.size() - 1;
-  // The slot array is far larger than the tags. Fetching the home slot alongside its tag
+  // The offsets are far larger than the tags. Fetching the home slot alongside its tag
   // overlaps the two misses of a name that is there, and readies the slot for the insert
   // that usually follows a name that is not.
-  __builtin_prefetch(&m_slots[hash & mask]);
+  __builtin_prefetch(&m_offsets[hash & mask]);
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     const std::uint8_t at = m_tags[i];
     if (at == 0)
       return kNone;
-    if ((at & ~kLiving) == bits && m_slots[i].hash == hash &&
-        NameAt(m_entries, m_slots[i].offset) == name)
+    if ((at & ~kLiving) == bits && NameAt(m_entries, m_offsets[i]) == name)
       return i;
   }
 }
@@ -56,30 +64,35 @@ std::uint32_t TVnNameCounter::AppendEntry(std::string_view name, std::uint32_t c
   if (m_entries.size() + EntrySize(name) > 0xFFFFFFFFu)
     throw std::length_error("too many output names");
   const auto offset = static_cast<std::uint32_t>(m_entries.size());
-  const auto length = static_cast<std::uint32_t>(name.size());
-  char head[kEntryHead];
-  std::memcpy(head, &count, 4);
-  std::memcpy(head + 4, &length, 4);
-  m_entries.append(head, kEntryHead);
+  char head[6] = {};
+  if (name.size() < kLarge) {
+    head[1] = static_cast<char>(name.size());
+  } else {
+    const auto length = static_cast<std::uint32_t>(name.size());
+    head[1] = static_cast<char>(kLarge);
+    std::memcpy(head + 2, &length, sizeof length);
+  }
+  m_entries.append(head, HeadSize(name.size()));
   m_entries.append(name);
+  SetCountAt(offset, count);
   m_liveBytes += EntrySize(name);
   return offset;
 }
 
-void TVnNameCounter::Place(const Slot& slot) {
+void TVnNameCounter::Place(std::uint32_t offset, std::uint32_t hash) {
   const std::size_t mask = m_tags.size() - 1;
-  std::size_t i = slot.hash & mask;
+  std::size_t i = hash & mask;
   while (m_tags[i] != 0)
     i = (i + 1) & mask;
-  m_tags[i] = kLiving | HashBitsOf(slot.hash);
-  m_slots[i] = slot;
+  m_tags[i] = kLiving | HashBitsOf(hash);
+  m_offsets[i] = offset;
 }
 
 bool TVnNameCounter::Add(std::string_view name) {
   const std::uint32_t hash = Hash(name);
   if (const std::size_t at = FindSlot(name, hash); at != kNone) {
-    const std::uint32_t offset = m_slots[at].offset;
-    const std::uint32_t count = CountAt(m_entries, offset);
+    const std::uint32_t offset = m_offsets[at];
+    const std::uint32_t count = CountAt(offset);
     SetCountAt(offset, count + 1);
     if (count > 0)
       return false;
@@ -95,7 +108,7 @@ bool TVnNameCounter::Add(std::string_view name) {
   if ((garbage > (std::size_t{1} << 20) && garbage > m_liveBytes) ||
       m_entries.size() + EntrySize(name) > 0xFFFFFFFFu)
     Rebuild(m_tags.size(), true);
-  Place(Slot{hash, AppendEntry(name, 1)});
+  Place(AppendEntry(name, 1), hash);
   ++m_used;
   ++m_size;
   return true;
@@ -105,8 +118,8 @@ bool TVnNameCounter::Remove(std::string_view name) {
   const std::size_t at = FindSlot(name, Hash(name));
   if (at == kNone)
     return false;
-  const std::uint32_t offset = m_slots[at].offset;
-  const std::uint32_t count = CountAt(m_entries, offset);
+  const std::uint32_t offset = m_offsets[at];
+  const std::uint32_t count = CountAt(offset);
   if (count == 0)
     return false;
   SetCountAt(offset, count - 1);
@@ -122,7 +135,7 @@ void TVnNameCounter::MakeRoom() {
   if (m_tags.empty()) {
     // Into the room a small table left when it was cleared, if any.
     m_tags.assign(kFirstCapacity, 0);
-    m_slots.assign(kFirstCapacity, Slot());
+    m_offsets.assign(kFirstCapacity, 0);
   } else
     // Living names in at most three eighths of the slots leave half the room free once the
     // resting ones are gone; otherwise it doubles, as the living names grow.
@@ -140,23 +153,30 @@ void TVnNameCounter::Compact() {
 
 void TVnNameCounter::Rebuild(std::size_t capacity, bool pack) {
   const std::vector<std::uint8_t> oldTags = std::move(m_tags);
-  const std::vector<Slot> oldSlots = std::move(m_slots);
+  const std::vector<std::uint32_t> oldOffsets = std::move(m_offsets);
   m_tags.assign(capacity, 0);
-  m_slots.assign(capacity, Slot());
+  m_offsets.assign(capacity, 0);
   m_used = 0;
   std::string oldEntries;
+  std::unordered_map<std::uint32_t, std::uint32_t> oldLargeCounts;
   if (pack) {
     oldEntries = std::move(m_entries);
     m_entries.clear();
+    oldLargeCounts = std::move(m_largeCounts);
+    m_largeCounts.clear();
     m_liveBytes = 0;
   }
+  const std::string& entries = pack ? oldEntries : m_entries;
   for (std::size_t i = 0; i < oldTags.size(); ++i) {
     if ((oldTags[i] & kLiving) == 0)
       continue;
-    Slot slot = oldSlots[i];
-    if (pack)
-      slot.offset = AppendEntry(NameAt(oldEntries, slot.offset), CountAt(oldEntries, slot.offset));
-    Place(slot);
+    std::uint32_t offset = oldOffsets[i];
+    const std::string_view name = NameAt(entries, offset);
+    if (pack) {
+      const auto count = static_cast<std::uint8_t>(entries[offset]);
+      offset = AppendEntry(name, count != kLarge ? count : oldLargeCounts.at(offset));
+    }
+    Place(offset, Hash(name));
     ++m_used;
   }
 }
@@ -166,12 +186,14 @@ void TVnNameCounter::Clear() {
   // a large one gives it back.
   if (m_tags.capacity() > kFirstCapacity) {
     m_tags = {};
-    m_slots = {};
+    m_offsets = {};
     m_entries = {};
+    m_largeCounts = {};
   }
   m_tags.clear();
-  m_slots.clear();
+  m_offsets.clear();
   m_entries.clear();
+  m_largeCounts.clear();
   m_liveBytes = 0;
   m_size = 0;
   m_used = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vantor {
@@ -15,7 +16,10 @@ namespace vantor {
 // a probe walks a byte array of tags first (seven bits of the hash and whether the name is
 // carried, or 0 for a free slot), small enough to stay in the cache; only a matching tag
 // leads on to the slot and the entry.
-// Each entry's count, length and characters lie together in one packed buffer.
+// Each entry's count, length and characters lie together in one packed buffer, in as few
+// bytes as the common case needs: a model holds one entry per output name, and for a select
+// list of short names the counter would otherwise be a third of the model. A slot is the
+// entry's offset alone; the hash is worked out again when the table is rebuilt.
 //
 // A name whose last item goes keeps its slot, with a count of 0: names come and go in the
 // same places again and again (every new field carries the empty name until it is named),
@@ -36,14 +40,16 @@ public:
   std::size_t Capacity() const { return m_tags.size(); }
 
 private:
-  struct Slot {
-    std::uint32_t hash = 0;   // the low half of the name's hash
-    std::uint32_t offset = 0; // where the entry starts in m_entries
-  };
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   static constexpr std::size_t kFirstCapacity = 64;
-  // An entry in m_entries: the count and the length (32 bits each), then the characters.
-  static constexpr std::size_t kEntryHead = 8;
+  // An entry in m_entries: a byte of count, a byte of length, then the characters. A count
+  // or length of kLarge or more is kLarge there: the count is then kept in m_largeCounts,
+  // and the length follows in four bytes.
+  static constexpr std::uint8_t kLarge = 0xFF;
+  static std::size_t HeadSize(std::size_t length) { return length < kLarge ? 2 : 6; }
+  static std::size_t EntrySize(std::string_view name) {
+    return HeadSize(name.size()) + name.size();
+  }
 
   static std::uint32_t Hash(std::string_view name);
   // A slot's tag: seven bits of the hash (never all 0), and the top bit for a living name.
@@ -53,14 +59,13 @@ private:
     const auto bits = static_cast<std::uint8_t>(hash >> 25);
     return bits == 0 ? 1 : bits;
   }
-  static std::uint32_t CountAt(const std::string& entries, std::uint32_t offset);
   static std::string_view NameAt(const std::string& entries, std::uint32_t offset);
+  std::uint32_t CountAt(std::uint32_t offset) const;
   void SetCountAt(std::uint32_t offset, std::uint32_t count);
   std::size_t FindSlot(std::string_view name, std::uint32_t hash) const;
   std::uint32_t AppendEntry(std::string_view name, std::uint32_t count);
-  static std::size_t EntrySize(std::string_view name) { return kEntryHead + name.size(); }
-  // Places an entry in the first free slot from its home on.
-  void Place(const Slot& slot);
+  // Places the entry at offset in the first free slot from its home on.
+  void Place(std::uint32_t offset, std::uint32_t hash);
   // Makes room for one more slot: drops the resting ones, in a table twice the size where
   // the living names need it.
   void MakeRoom();
@@ -68,12 +73,14 @@ private:
   // with pack, also copies them into a fresh buffer, leaving the bytes of the others behind.
   void Rebuild(std::size_t capacity, bool pack);
 
-  std::vector<std::uint8_t> m_tags; // a power of two in size, at most three quarters in use
-  std::vector<Slot> m_slots;        // beside the tags, valid where the tag is not 0
-  std::string m_entries;            // unused entries stay until the buffer is packed
-  std::size_t m_liveBytes = 0;      // the part of m_entries that living entries take
-  std::size_t m_size = 0;           // living names, with a count above 0
-  std::size_t m_used = 0;           // slots taken: living and resting names
+  std::vector<std::uint8_t> m_tags;     // a power of two in size, at most three quarters in use
+  std::vector<std::uint32_t> m_offsets; // beside the tags, where each slot's entry starts
+  std::string m_entries;                // unused entries stay until the buffer is packed
+  // The counts of kLarge or more, by their entries' offsets.
+  std::unordered_map<std::uint32_t, std::uint32_t> m_largeCounts;
+  std::size_t m_liveBytes = 0; // the part of m_entries that living entries take
+  std::size_t m_size = 0;      // living names, with a count above 0
+  std::size_t m_used = 0;      // slots taken: living and resting names
 };
 
 } // namespace vantor

@@ -195,7 +195,7 @@ bool TextCallsAggregate(const TVnModelRoot& root, const std::string& text) {
 
 bool HoldsAggregate(const TVnModelRoot& root, const TVnFunctionDef& item) {
   if (item.Kind() == fkExpression)
-    return TextCallsAggregate(root, item.Name());
+    return TextCallsAggregate(root, std::string(item.Name()));
   // A call, listed or not (GROUP_CONCAT where the dialect does not list it).
   if ((item.Kind() == fkFunction || (item.Kind() == fkField && item.ArgCount() > 0)) &&
       root.Aggregates().Contains(item.Name()))

@@ -679,8 +679,8 @@ bool TVnSelectParser::ReadCall(TVnFunctionDef& item, ExpressionContext& context,
     }
   }
   // As rendering writes the call, so that an expression holding it reads back.
-  text =
-      (item.QuotesCallName() ? item.QuoteIdent(item.Name()) : item.Name()) + "(" + arguments + ")";
+  text = (item.QuotesCallName() ? item.QuoteIdent(item.Name()) : std::string(item.Name())) + "(" +
+         arguments + ")";
   return true;
 }
 

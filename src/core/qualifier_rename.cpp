@@ -140,7 +140,7 @@ void TVnSelectParser::RenameQualifier(const std::string& oldName, const std::str
   if (oldName.empty() || newName.empty() || oldName == newName)
     return;
   const auto rename = [&](TVnFunctionDef& item) {
-    item.SetName(RenameQualifierInText(item.Name(), oldName, newName));
+    item.SetName(RenameQualifierInText(std::string(item.Name()), oldName, newName));
   };
   TVnTableDefs& tables = TableDefs();
   for (int i = 0; i < tables.Count(); ++i) {
@@ -170,7 +170,7 @@ std::vector<std::string> TVnSelectParser::QualifierUses(const std::string& quali
   const TVnSQLScanner& scanner = Scanner();
   bool found = false;
   const auto look = [&](TVnFunctionDef& item) {
-    found = found || TextNames(scanner, item.Name(), qualifier);
+    found = found || TextNames(scanner, std::string(item.Name()), qualifier);
   };
   const auto note = [&](const char* clause) {
     if (found)

@@ -218,11 +218,12 @@ void TVnTableDefs::CompactSelectOrder() {
   m_aliasCounts.Compact();
 }
 
-bool TVnTableDefs::AliasExists(const std::string& s) const {
+bool TVnTableDefs::AliasExists(std::string_view s) const {
   return m_aliasCounts.Contains(s);
 }
 
-std::string TVnTableDefs::MakeUniqueAlias(const std::string& base, bool force) const {
+std::string TVnTableDefs::MakeUniqueAlias(std::string_view baseName, bool force) const {
+  std::string base(baseName);
   if (!force && !AliasExists(base))
     return base;
   int& next = m_suffixHints[base];
@@ -233,7 +234,7 @@ std::string TVnTableDefs::MakeUniqueAlias(const std::string& base, bool force) c
   return base + std::to_string(next);
 }
 
-void TVnTableDefs::AliasFreed(const std::string& alias) {
+void TVnTableDefs::AliasFreed(std::string_view alias) {
   if (m_suffixHints.empty())
     return;
   // alias may be base+n for any split of its trailing digits: where n is below the hint of
@@ -250,7 +251,7 @@ void TVnTableDefs::AliasFreed(const std::string& alias) {
     // MakeUniqueAlias writes no leading zeros and starts at 1.
     if (alias[end] == '0' || number < 1)
       continue;
-    auto hint = m_suffixHints.find(alias.substr(0, end));
+    auto hint = m_suffixHints.find(std::string(alias.substr(0, end)));
     if (hint != m_suffixHints.end() && number < hint->second)
       hint->second = static_cast<int>(number);
   }
@@ -264,19 +265,19 @@ void TVnTableDefs::MakeAliasesUnique() {
     // The first field def of this table that carries each output name.
     std::unordered_map<std::string, const TVnFieldDef*> firstByAlias;
     for (int j = 0; j < fields.Count(); ++j)
-      firstByAlias.emplace(fields.Items(j)->Alias(), fields.Items(j));
+      firstByAlias.emplace(std::string(fields.Items(j)->Alias()), fields.Items(j));
     for (int j = 0; j < fields.Count(); ++j) {
       TVnFieldDef* field = fields.Items(j);
       // An alias of the user's own is kept: only an item that is named after its field and
       // clashes with an earlier output name is renamed.
       if (field->Alias() != field->Name() || field->Name().empty())
         continue;
-      auto first = firstByAlias.find(field->Name());
+      auto first = firstByAlias.find(std::string(field->Name()));
       if (first == firstByAlias.end() || first->second == field)
         continue;
-      field->SetAlias(
-          MakeUniqueAlias(field->Kind() == fkField ? field->Name() : std::string("FIELD_"), true));
-      firstByAlias.emplace(field->Alias(), field);
+      field->SetAlias(MakeUniqueAlias(
+          field->Kind() == fkField ? field->Name() : std::string_view("FIELD_"), true));
+      firstByAlias.emplace(std::string(field->Alias()), field);
     }
   }
 }
@@ -413,7 +414,7 @@ void TVnTableDefs::FieldDetaching(TVnFieldDef& field) {
   }
 }
 
-void TVnTableDefs::AliasChanging(const std::string& oldAlias, const std::string& newAlias) {
+void TVnTableDefs::AliasChanging(std::string_view oldAlias, std::string_view newAlias) {
   if (m_aliasCounts.Remove(oldAlias))
     AliasFreed(oldAlias);
   m_aliasCounts.Add(newAlias);

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -95,8 +96,8 @@ public:
 
   int FieldCount() const { return m_fieldCount; }
   TVnFieldDef* FieldBySelectIndex(int index) const;
-  bool AliasExists(const std::string& s) const;
-  std::string MakeUniqueAlias(const std::string& base, bool force) const;
+  bool AliasExists(std::string_view s) const;
+  std::string MakeUniqueAlias(std::string_view base, bool force) const;
   void MakeAliasesUnique();
   // Gives back the room the select order and the book of output names grew into.
   void CompactSelectOrder();
@@ -130,12 +131,12 @@ private:
   // Bookkeeping hooks for the field defs of the tables in this list.
   void FieldAttached(TVnFieldDef& field);
   void FieldDetaching(TVnFieldDef& field);
-  void AliasChanging(const std::string& oldAlias, const std::string& newAlias);
+  void AliasChanging(std::string_view oldAlias, std::string_view newAlias);
   void SelectIndexChanged();
   // Closes the gaps that removed field defs left in the select positions.
   void CloseSelectIndexGaps() const;
   // Output name freed: suffix hints that may have skipped it are no longer sure.
-  void AliasFreed(const std::string& alias);
+  void AliasFreed(std::string_view alias);
   void DropDanglingJoins();
   void DropEntriesNaming(const TVnTableDef& table);
 

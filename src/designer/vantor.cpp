@@ -30,8 +30,8 @@ namespace {
 std::string Std(const QString& s) {
   return s.toStdString();
 }
-QString Qs(const std::string& s) {
-  return QString::fromStdString(s);
+QString Qs(std::string_view s) {
+  return QString::fromUtf8(s);
 }
 
 QStringList ToStringList(const TVnWordList& list) {

@@ -236,7 +236,7 @@ QString TVnModelWriter::SelectRowChanged(const QString& source, const QString& t
     f->SetAlias(std::string());
     f->SetAlias(f->MakeUniqueAlias(Std(outputName), false));
   }
-  return QString::fromStdString(f->Alias());
+  return QString::fromUtf8(f->Alias());
 }
 
 int TVnModelWriter::SelectPosition(const QString& outputName) const {
@@ -298,12 +298,11 @@ bool TVnModelWriter::SetExpressionItem(const QString& oldOutputName, const QStri
   TVnFieldDef* added = owner->Fields().Add();
   added->Assign(*item);
   added->SetParser(&m_root); // Assign took the scratch root
-  const QString wanted = !outputName.isEmpty() && outputName != text
-                             ? outputName
-                             : QString::fromStdString(item->Alias());
+  const QString wanted =
+      !outputName.isEmpty() && outputName != text ? outputName : QString::fromUtf8(item->Alias());
   added->SetAlias(std::string());
   added->SetAlias(added->MakeUniqueAlias(Std(wanted), false));
-  outputName = QString::fromStdString(added->Alias());
+  outputName = QString::fromUtf8(added->Alias());
   return true;
 }
 
@@ -336,7 +335,7 @@ QString TVnModelWriter::RenameOutput(const QString& oldName, const QString& newN
     return oldName;
   if (newName != oldName)
     f->SetAlias(f->MakeUniqueAlias(Std(newName), false));
-  return QString::fromStdString(f->Alias());
+  return QString::fromUtf8(f->Alias());
 }
 
 } // namespace vantor

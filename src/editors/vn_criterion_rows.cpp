@@ -13,8 +13,8 @@ namespace {
 constexpr int kPartGap = 5;
 constexpr int kCaptionLength = 30;
 
-QString Qs(const std::string& s) {
-  return QString::fromStdString(s);
+QString Qs(std::string_view s) {
+  return QString::fromUtf8(s);
 }
 
 // What a blank slot stands for in the model: nothing.
@@ -22,7 +22,7 @@ QString ModelText(const QString& text) {
   return text.trimmed();
 }
 
-bool IsAggregateName(const TVnSelectParser* parser, const std::string& name) {
+bool IsAggregateName(const TVnSelectParser* parser, std::string_view name) {
   return parser && !name.empty() && parser->Aggregates().Contains(name);
 }
 

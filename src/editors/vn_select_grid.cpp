@@ -161,19 +161,19 @@ void TVnSelectGrid::AddSelectItem(const TVnFieldDef* item, const QStringList& ag
   QString prefix = QString::fromStdString(item->TableAlias()).trimmed();
   if (!prefix.isEmpty())
     prefix += QLatin1Char('.');
-  const QString name = QString::fromStdString(item->Name());
+  const QString name = QString::fromUtf8(item->Name());
   QString aggregate;
   QString source;
   if (item->Kind() == fkFunction && ContainsNoCase(aggregates, name)) {
     aggregate = name;
     if (const TVnFunctionDef* field = FirstField(item))
-      source = prefix + QString::fromStdString(field->Name());
+      source = prefix + QString::fromUtf8(field->Name());
   } else if (item->Kind() == fkField) {
     source = prefix + name;
   } else {
     source = QString::fromStdString(item->GetScript());
   }
-  const QString alias = QString::fromStdString(item->Alias());
+  const QString alias = QString::fromUtf8(item->Alias());
   SetCell(colOutputName, row, alias.isEmpty() ? source : alias);
   SetCell(colAggregate, row, aggregate);
   SetCell(colSource, row, source);

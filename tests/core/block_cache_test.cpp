@@ -1,5 +1,6 @@
 #include "core/block_cache.h"
 
+#include "core/criterion.h"
 #include "core/function_def.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +38,9 @@ TEST_F(KeptBlocks, AFreedObjectIsTakenByTheNextObjectOfItsSizeOnly) {
   auto call = std::make_unique<TVnFunctionDef>();
   const void* block = call.get();
   call.reset();
-  // A select item is a size larger: it must not be handed the call's block.
-  auto item = std::make_unique<TVnFieldDef>();
-  EXPECT_NE(static_cast<void*>(item.get()), block);
+  // A condition is larger: it must not be handed the call's block.
+  auto condition = std::make_unique<TVnCriterion>();
+  EXPECT_NE(static_cast<void*>(condition.get()), block);
   auto next = std::make_unique<TVnFunctionDef>();
   EXPECT_EQ(static_cast<void*>(next.get()), block);
   next->SetName("taken again");

@@ -29,7 +29,8 @@ protected:
     const TVnTableDefs& tables = root->TableDefs();
     for (int i = 0; i < tables.FieldCount(); ++i) {
       const TVnFieldDef* field = tables.FieldBySelectIndex(i);
-      order.push_back(field ? field->Name() + "@" + std::to_string(field->SelectIndex()) : "?");
+      order.push_back(
+          field ? std::string(field->Name()) + "@" + std::to_string(field->SelectIndex()) : "?");
     }
     return order;
   }
@@ -435,7 +436,7 @@ TEST(OutputNames, UniqueNamesAreTheFirstFreeOnesUnderChurn) {
   const auto firstFree = [&](const std::string& base, bool force) {
     std::set<std::string> used;
     for (int i = 0; i < t->Fields().Count(); ++i)
-      used.insert(t->Fields().Items(i)->Alias());
+      used.insert(std::string(t->Fields().Items(i)->Alias()));
     if (!force && !used.count(base))
       return base;
     for (int n = 1;; ++n)

@@ -38,6 +38,32 @@ TEST(NameCounter, AgreesWithAMapUnderRandomChurn) {
   EXPECT_FALSE(counter.Remove("n1"));
 }
 
+// Counts and names too large for an entry's head bytes take the long form; a count goes over
+// that line and back under it, and the entries are packed with it on either side.
+TEST(NameCounter, CountsAndNamesBeyondTheShortFormSurviveRebuilds) {
+  TVnNameCounter counter;
+  const std::string longName(300, 'L');
+  for (int i = 0; i < 1000; ++i) {
+    counter.Add("many");
+    counter.Add(longName);
+  }
+  // Enough new names to rebuild the table, and removed ones to pack the entries, twice.
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 20'000; ++i)
+      counter.Add("filler" + std::to_string(i) + std::string(200, 'f'));
+    for (int i = 0; i < 20'000; ++i)
+      counter.Remove("filler" + std::to_string(i) + std::string(200, 'f'));
+    counter.Compact();
+  }
+  for (int i = 0; i < 999; ++i) {
+    ASSERT_FALSE(counter.Remove("many")) << i;
+    ASSERT_FALSE(counter.Remove(longName)) << i;
+  }
+  EXPECT_TRUE(counter.Remove("many"));
+  EXPECT_TRUE(counter.Remove(longName));
+  EXPECT_EQ(counter.Size(), 0u);
+}
+
 // Long names added and removed again and again leave megabytes of removed entries behind;
 // packing them away must keep every living name and its count.
 TEST(NameCounter, KeepsLivingNamesWhenRemovedOnesArePackedAway) {

@@ -428,8 +428,8 @@ TEST(ParseModel, StarInANestedCallLeavesTheTableToTheOtherArguments) {
     const TVnFieldDef* item = root->TableDefs().FindByAlias("o")->Fields().Items(0);
     std::string text;
     for (int i = 0; i < item->ArgCount(); ++i)
-      text +=
-          item->Args().Items(i)->Name() + "/" + std::to_string(item->Args().Items(i)->Kind()) + " ";
+      text += std::string(item->Args().Items(i)->Name()) + "/" +
+              std::to_string(item->Args().Items(i)->Kind()) + " ";
     return text;
   };
   root->SetSQL("SELECT COUNT(COUNT(*), SUM(o.total), Md) AS m FROM orders o");

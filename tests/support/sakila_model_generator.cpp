@@ -319,7 +319,7 @@ void TSakilaModelGenerator::AddSelectItems() {
       if (Chance(15) && !(item->Kind() == fkField && item->Name().empty()))
         item->SetAlias(NewItemAlias());
       if (item->Alias() != item->Name() && !item->Alias().empty())
-        m_outputs.push_back({item->Alias(), false});
+        m_outputs.push_back({std::string(item->Alias()), false});
     }
     if (aggregates && Chance(60)) {
       static const std::vector<std::string> names{"COUNT", "SUM", "AVG", "MIN", "MAX"};
@@ -342,7 +342,7 @@ void TSakilaModelGenerator::AddSelectItems() {
       }
       if (Chance(40))
         item->SetAlias(NewItemAlias());
-      m_outputs.push_back({item->Alias(), true});
+      m_outputs.push_back({std::string(item->Alias()), true});
       anyAggregate = true;
     }
   }
