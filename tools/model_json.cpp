@@ -143,11 +143,13 @@ Json CriteriaJson(const TVnCriterions& list) {
       continue;
     }
     Json json;
-    json["left"] = FunctionJson(criterion.Left());
+    // Read, not Left and Args: a dump must not unpack the conditions it writes.
+    TVnFunctionDef scratch;
+    json["left"] = FunctionJson(criterion.ReadLeft(scratch));
     json["operator"] = criterion.Operator();
     Json args = Json::array();
     for (int a = 0; a < criterion.ArgCount(); ++a)
-      args.push_back(FunctionJson(*criterion.Args().Items(a)));
+      args.push_back(FunctionJson(criterion.ReadArg(a, scratch)));
     json["args"] = std::move(args);
     items.push_back(std::move(json));
   }
@@ -251,11 +253,12 @@ void WriteCriteria(TJsonStream& out, const TVnCriterions& list) {
       continue;
     }
     out.BeginObject();
-    out.Member("left", FunctionJson(criterion.Left()));
+    TVnFunctionDef scratch;
+    out.Member("left", FunctionJson(criterion.ReadLeft(scratch)));
     out.Member("operator", criterion.Operator());
     Json args = Json::array();
     for (int a = 0; a < criterion.ArgCount(); ++a)
-      args.push_back(FunctionJson(*criterion.Args().Items(a)));
+      args.push_back(FunctionJson(criterion.ReadArg(a, scratch)));
     out.Member("args", args);
     out.EndObject();
   }

@@ -63,16 +63,88 @@ bool TVnCriterion::IsGroup() const {
   return m_subItems && !m_subItems->Empty();
 }
 
+void TVnCriterion::Unpack(bool left, TVnFunctionDef& into) const {
+  into.SetName(left ? m_packedLeftName.View() : m_packedArgName.View());
+  into.SetKind(left ? m_packedLeftKind : m_packedArgKind);
+}
+
+TVnFunctionDef& TVnCriterion::Left() const {
+  if (!m_left) {
+    m_left = std::make_unique<TVnFunctionDef>();
+    m_left->SetParser(Parser());
+    Unpack(true, *m_left);
+    m_packedLeftName.Clear();
+    m_packedLeftKind = fkNone;
+  }
+  return *m_left;
+}
+
 TVnFunctionDefs& TVnCriterion::Args() const {
   if (!m_args) {
     m_args = std::make_unique<TVnFunctionDefs>(const_cast<TVnCriterion*>(this));
     m_args->SetParser(Parser());
+    if (m_hasPackedArg) {
+      Unpack(false, *m_args->Add());
+      m_packedArgName.Clear();
+      m_packedArgKind = fkNone;
+      m_hasPackedArg = false;
+    }
   }
   return *m_args;
 }
 
 int TVnCriterion::ArgCount() const {
-  return m_args ? m_args->Count() : 0;
+  if (m_args)
+    return m_args->Count();
+  return m_hasPackedArg ? 1 : 0;
+}
+
+void TVnCriterion::PackOperands() {
+  if (m_left && m_left->ArgCount() == 0) {
+    m_packedLeftName.Assign(m_left->Name());
+    m_packedLeftKind = m_left->Kind();
+    m_left.reset();
+  }
+  if (m_args && m_args->Count() <= 1 && (m_args->Empty() || m_args->Items(0)->ArgCount() == 0)) {
+    m_hasPackedArg = !m_args->Empty();
+    if (m_hasPackedArg) {
+      m_packedArgName.Assign(m_args->Items(0)->Name());
+      m_packedArgKind = m_args->Items(0)->Kind();
+    }
+    m_args.reset();
+  }
+}
+
+std::string_view TVnCriterion::LeftName() const {
+  return m_left ? m_left->Name() : m_packedLeftName.View();
+}
+
+const TVnFunctionDef& TVnCriterion::ReadOperand(int arg, TVnFunctionDef& scratch) const {
+  if (arg < 0 && m_left)
+    return *m_left;
+  if (arg >= 0 && m_args)
+    return *m_args->Items(arg);
+  // A packed operand reads as the function def it stands for: one outside any table, under
+  // the same root.
+  scratch.SetParser(Parser());
+  Unpack(arg < 0, scratch);
+  return scratch;
+}
+
+std::string TVnCriterion::OperandScript(int arg) const {
+  TVnFunctionDef scratch;
+  return ReadOperand(arg, scratch).GetScript();
+}
+
+bool TVnCriterion::OperandRendersBlank(int arg) const {
+  TVnFunctionDef scratch;
+  return RendersBlank(ReadOperand(arg, scratch));
+}
+
+std::string TVnCriterion::ArgsScript() const {
+  if (m_args)
+    return m_args->GetScript();
+  return m_hasPackedArg ? OperandScript(0) : std::string();
 }
 
 void TVnCriterion::Assign(const TVnCollectionItem& source) {
@@ -80,10 +152,27 @@ void TVnCriterion::Assign(const TVnCollectionItem& source) {
   if (!src)
     AssignError(source);
   TVnCollectionItem::Assign(source);
-  m_left.Assign(src->m_left);
+  if (src->m_left) {
+    Left().Assign(*src->m_left);
+  } else {
+    // A packed left side is copied as it is, and stays packed in the copy.
+    m_left.reset();
+    m_packedLeftName = src->m_packedLeftName;
+    m_packedLeftKind = src->m_packedLeftKind;
+  }
   m_operator = src->m_operator;
-  if (src->ArgCount() > 0 || ArgCount() > 0)
-    Args().Assign(src->Args());
+  if (src->m_args) {
+    Args().Assign(*src->m_args);
+  } else if (m_args) {
+    // This list stays, as references to it may be held: it takes the packed operand.
+    m_args->Clear();
+    if (src->m_hasPackedArg)
+      src->Unpack(false, *m_args->Add());
+  } else {
+    m_hasPackedArg = src->m_hasPackedArg;
+    m_packedArgName = src->m_packedArgName;
+    m_packedArgKind = src->m_packedArgKind;
+  }
   if (src->IsGroup() || IsGroup())
     SubItems().Assign(src->SubItems());
 }
@@ -91,7 +180,8 @@ void TVnCriterion::Assign(const TVnCollectionItem& source) {
 void TVnCriterion::SetParser(TVnModelRoot* parser) {
   TVnCollectionItem::SetParser(parser);
   TVnModelRoot* root = Parser();
-  m_left.SetParser(root);
+  if (m_left)
+    m_left->SetParser(root);
   if (m_args)
     m_args->SetParser(root);
   if (m_subItems)
@@ -99,23 +189,23 @@ void TVnCriterion::SetParser(TVnModelRoot* parser) {
   // A new condition starts with the first operator of the list.
   // One without an operator whose left side is set is a condition of its own (a REGEXP b).
   if (root && root->Operators().Count() > 0 && !IsBare() &&
-      !root->Operators().FindByCaption(m_operator))
-    m_operator = root->Operators().Items(0)->Caption();
+      !root->Operators().FindByCaption(Operator()))
+    SetOperator(root->Operators().Items(0)->Caption());
 }
 
 std::string TVnCriterion::GetScript() const {
   std::string operands;
   const auto* list = dynamic_cast<const TVnCriterions*>(Collection());
   if (list && list->Parser()) {
-    if (const TVnOperator* op = list->Parser()->Operators().FindByCaption(m_operator)) {
+    if (const TVnOperator* op = list->Parser()->Operators().FindByCaption(Operator())) {
       const int argCount = ArgCount();
       if (op->Count() == 1 && argCount > 1 && !op->Prefix().empty()) {
         // A list operator (IN): every value inside the one pair of brackets.
-        operands = m_args->GetScript();
+        operands = ArgsScript();
       } else {
         const int related = std::min(op->Count(), argCount) - 1;
         for (int i = 0; i < op->Count(); ++i) {
-          operands += i < argCount ? m_args->Items(i)->GetScript() : std::string(" ");
+          operands += i < argCount ? OperandScript(i) : std::string(" ");
           if (i < related)
             operands += " " + FormatKeyword(op->Relate()) + " ";
         }
@@ -123,14 +213,14 @@ std::string TVnCriterion::GetScript() const {
       if (op->Count() > 0)
         operands = op->Prefix() + operands + op->Postfix();
     }
-  } else if (m_args) {
-    operands = m_args->GetScript();
+  } else {
+    operands = ArgsScript();
   }
   if (IsGroup())
     return m_subItems->GetScript();
   if (IsBare())
-    return m_left.GetScript();
-  std::string result = m_left.GetScript() + " " + FormatKeyword(m_operator);
+    return OperandScript(-1);
+  std::string result = OperandScript(-1) + " " + FormatKeyword(Operator());
   if (!operands.empty())
     result += " " + operands;
   return result;
@@ -143,15 +233,15 @@ bool TVnCriterion::Complete() const {
         return true;
     return false;
   }
-  if (RendersBlank(m_left))
+  if (OperandRendersBlank(-1))
     return false;
   const auto* list = dynamic_cast<const TVnCriterions*>(Collection());
   const TVnOperator* op =
-      list && list->Parser() ? list->Parser()->Operators().FindByCaption(m_operator) : nullptr;
+      list && list->Parser() ? list->Parser()->Operators().FindByCaption(Operator()) : nullptr;
   if (!op)
     return true;
   for (int i = 0; i < op->Count(); ++i)
-    if (i >= ArgCount() || RendersBlank(*m_args->Items(i)))
+    if (i >= ArgCount() || OperandRendersBlank(i))
       return false;
   return true;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "collection.h"
+#include "compact_string.h"
 #include "function_def.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace vantor {
 
@@ -34,14 +36,26 @@ public:
   TVnCriterions& SubItems() const;
   bool IsGroup() const;
   // The caption of the comparison operator.
-  const std::string& Operator() const { return m_operator; }
+  std::string_view Operator() const { return m_operator.View(); }
   // A condition written as one expression the operators cannot take apart (a REGEXP b,
   // a IS TRUE, MATCH (a) AGAINST ('x')): Left holds its text and there is no operator.
-  bool IsBare() const { return m_operator.empty() && !m_left.Name().empty(); }
-  void SetOperator(const std::string& s) { m_operator = s; }
+  bool IsBare() const { return m_operator.Empty() && !LeftName().empty(); }
+  void SetOperator(std::string_view s) { m_operator.Assign(s); }
   TVnFunctionDefs& Args() const;
   int ArgCount() const;
-  TVnFunctionDef& Left() const { return m_left; }
+  TVnFunctionDef& Left() const;
+
+  // Keeps a left side and a single operand that have no arguments of their own as their kind
+  // and name alone, until Left or Args asks for them again: a WHERE clause of many conditions
+  // then holds no function defs and no argument list for each. References that Left and Args
+  // gave out before are gone.
+  void PackOperands();
+  // The left side and an argument for reading, without unpacking them: the object, or the
+  // packed operand written into scratch (a function def outside any list).
+  const TVnFunctionDef& ReadLeft(TVnFunctionDef& scratch) const { return ReadOperand(-1, scratch); }
+  const TVnFunctionDef& ReadArg(int index, TVnFunctionDef& scratch) const {
+    return ReadOperand(index, scratch);
+  }
 
   virtual std::string GetScript() const;
   // Whether the condition can be written: a left side and every operand its operator takes
@@ -56,10 +70,26 @@ protected:
   virtual std::unique_ptr<TVnCriterions> CreateSubItems() const;
 
 private:
+  std::string_view LeftName() const;
+  // arg: the index of an argument, or -1 for the left side.
+  const TVnFunctionDef& ReadOperand(int arg, TVnFunctionDef& scratch) const;
+  std::string OperandScript(int arg) const;
+  bool OperandRendersBlank(int arg) const;
+  std::string ArgsScript() const;
+  // Gives into the kind and name of the packed left side, or of the packed argument.
+  void Unpack(bool left, TVnFunctionDef& into) const;
+
+  TVnCompactString m_operator; // first: it starts in the padding the base leaves
   mutable std::unique_ptr<TVnCriterions> m_subItems;
-  std::string m_operator;
+  // The left side and the arguments as objects; while they are null, the packed forms below
+  // hold them: kinds and names side by side, so that the condition takes 88 bytes.
   mutable std::unique_ptr<TVnFunctionDefs> m_args;
-  mutable TVnFunctionDef m_left;
+  mutable std::unique_ptr<TVnFunctionDef> m_left;
+  mutable TVnCompactString m_packedLeftName;
+  mutable TVnCompactString m_packedArgName;
+  mutable TVnFunctionKind m_packedLeftKind = fkNone;
+  mutable TVnFunctionKind m_packedArgKind = fkNone;
+  mutable bool m_hasPackedArg = false;
 };
 
 // A list of conditions: the WHERE or HAVING list of the root, or the sub-list of a group.

@@ -21,14 +21,14 @@ std::unique_ptr<TVnCollectionItem> TVnOperators::CreateItem() const {
   return std::make_unique<TVnOperator>();
 }
 
-TVnOperator* TVnOperators::FindByCaption(const std::string& s) const {
+TVnOperator* TVnOperators::FindByCaption(std::string_view s) const {
   for (int i = 0; i < Count(); ++i)
     if (Items(i)->Caption() == s)
       return Items(i);
   return nullptr;
 }
 
-TVnOperator* TVnOperators::FindByName(const std::string& s) const {
+TVnOperator* TVnOperators::FindByName(std::string_view s) const {
   for (int i = 0; i < Count(); ++i)
     if (Items(i)->Name() == s)
       return Items(i);

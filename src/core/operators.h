@@ -45,8 +45,8 @@ class TVnOperators : public TVnItemsOf<TVnOperator> {
 public:
   const char* ClassName() const override { return "TVnOperators"; }
 
-  TVnOperator* FindByCaption(const std::string& s) const;
-  TVnOperator* FindByName(const std::string& s) const;
+  TVnOperator* FindByCaption(std::string_view s) const;
+  TVnOperator* FindByName(std::string_view s) const;
   // The first operator, in list order, whose caption begins with s (ignoring letter case);
   // partial tells whether that caption is longer than s.
   TVnOperator* FindByPrefix(const std::string& s, bool& partial) const;

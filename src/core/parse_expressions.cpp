@@ -892,6 +892,7 @@ void TVnSelectParser::PlaceSequence(int node, TVnCriterions& list, bool negated)
 void TVnSelectParser::PlaceCondition(int node, TVnCriterions& list) {
   ConditionNode& at = Node(node);
   if (at.kind == ConditionNode::Condition && at.brackets <= 1) {
+    at.condition->PackOperands();
     list.Adopt(std::move(at.condition));
     return;
   }

@@ -443,7 +443,7 @@ bool TVnModelWriter::SetConditionLeft(TVnCriterion& c, const QString& text,
 
 bool TVnModelWriter::SetConditionValue(TVnCriterion& c, int index, const QString& text,
                                        const QString& valueAggregate, QString& error) {
-  const QString caption = QString::fromStdString(c.Operator());
+  const QString caption = QString::fromUtf8(c.Operator());
   const TVnCriterion* source = nullptr;
   if (!text.isEmpty() && !(source = ParseCondition(text, caption, false, error)))
     return false;

@@ -507,3 +507,80 @@ TEST(QualifierRename, RenamesEveryReferenceAndNothingElse) {
                                         "t", "my t"),
             "CONCAT(`my t`.`a`, 't.a', \"t\".b, x.t.c, `t``q`.d, `my t`.e)");
 }
+
+// A condition read from text keeps simple operands packed. Everything that reads it must see
+// the operands as written: the rendered text, a copy, Left and Args once they unpack, and
+// edits made through them.
+class PackedConditions : public testing::TestWithParam<const char*> {};
+
+struct OperandText {
+  std::string name;
+  TVnFunctionKind kind;
+  int args;
+  bool operator==(const OperandText&) const = default;
+};
+
+void CollectOperands(const TVnCriterions& list, bool unpack, std::vector<OperandText>& out) {
+  for (int i = 0; i < list.Count(); ++i) {
+    const TVnCriterion& c = *list.Items(i);
+    if (c.IsGroup()) {
+      CollectOperands(c.SubItems(), unpack, out);
+      continue;
+    }
+    TVnFunctionDef scratch;
+    const TVnFunctionDef& left = unpack ? c.Left() : c.ReadLeft(scratch);
+    out.push_back({std::string(left.Name()), left.Kind(), left.ArgCount()});
+    for (int a = 0; a < c.ArgCount(); ++a) {
+      const TVnFunctionDef& arg = unpack ? *c.Args().Items(a) : c.ReadArg(a, scratch);
+      out.push_back({std::string(arg.Name()), arg.Kind(), arg.ArgCount()});
+    }
+  }
+}
+
+TEST_P(PackedConditions, ReadTheSameBeforeAndAfterTheyUnpack) {
+  auto root = NewParser<TVnMySelectParser>();
+  root->SetSQL(GetParam());
+  const std::string text = root->GetScript();
+  std::vector<OperandText> packed;
+  CollectOperands(root->WhereItems(), false, packed);
+  CollectOperands(root->HavingItems(), false, packed);
+  ASSERT_FALSE(packed.empty());
+
+  auto copy = NewParser<TVnMySelectParser>();
+  copy->SetSQL(GetParam());
+  copy->WhereItems().Assign(root->WhereItems());
+  EXPECT_EQ(copy->GetScript(), text);
+
+  std::vector<OperandText> unpacked;
+  CollectOperands(root->WhereItems(), true, unpacked);
+  CollectOperands(root->HavingItems(), true, unpacked);
+  EXPECT_EQ(unpacked, packed);
+  EXPECT_EQ(root->GetScript(), text);
+
+  // Into the copy's packed conditions, from the unpacked ones, and back.
+  copy->WhereItems().Assign(root->WhereItems());
+  EXPECT_EQ(copy->GetScript(), text);
+  root->WhereItems().Assign(copy->WhereItems());
+  EXPECT_EQ(root->GetScript(), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PackedConditions,
+    testing::Values("SELECT a FROM t WHERE a = 1", "SELECT a FROM t WHERE t.a <> 'it''s'",
+                    "SELECT a FROM t WHERE a LIKE 'x%' OR b IS NULL",
+                    "SELECT a FROM t WHERE a BETWEEN 1 AND 5 AND c IN (1, 2, 3)",
+                    "SELECT a FROM t WHERE UPPER(a) > 2 AND a = CONCAT(b, 'x')",
+                    "SELECT a FROM t WHERE a REGEXP '^x' AND NOT (b = 1 OR c = NOW())",
+                    "SELECT a FROM t WHERE `odd name` = '' AND d = 1.5e3",
+                    "SELECT a, COUNT(*) FROM t GROUP BY a HAVING COUNT(*) > 1 AND a = 'x'"));
+
+TEST(PackedConditionsEdit, AnEditThroughAnUnpackedOperandIsWritten) {
+  auto root = NewParser<TVnMySelectParser>();
+  root->SetSQL("SELECT a FROM t WHERE a = 1 AND b = 'x'");
+  TVnCriterion& second = *root->WhereItems().Items(1);
+  second.Args().Items(0)->SetName("y");
+  second.Left().SetName("c");
+  const std::string text = root->GetScript();
+  EXPECT_NE(text.find("`c` = 'y'"), std::string::npos) << text;
+  EXPECT_NE(text.find("`a` = 1"), std::string::npos) << text;
+}
