@@ -27,22 +27,8 @@ TVnCompactString& TVnCompactString::operator=(TVnCompactString&& other) noexcept
   return *this;
 }
 
-const char* TVnCompactString::HeapData() const noexcept {
-  const char* data = nullptr;
-  std::memcpy(&data, m_bytes, sizeof data);
-  return data;
-}
-
-std::size_t TVnCompactString::HeapLength() const noexcept {
-  std::uint32_t length = 0;
-  std::memcpy(&length, m_bytes + 8, sizeof length);
-  return length;
-}
-
-void TVnCompactString::Release() noexcept {
-  if (!IsInline())
-    std::free(const_cast<char*>(HeapData()));
-  SetInlineLength(0);
+void TVnCompactString::FreeBlock() noexcept {
+  std::free(const_cast<char*>(HeapData()));
 }
 
 void TVnCompactString::Assign(std::string_view s) {

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -56,9 +57,22 @@ private:
   void SetInlineLength(std::size_t length) noexcept {
     m_bytes[0] = static_cast<std::uint8_t>((length << 1) | kInlineFlag);
   }
-  const char* HeapData() const noexcept;
-  std::size_t HeapLength() const noexcept;
-  void Release() noexcept;
+  const char* HeapData() const noexcept {
+    const char* data = nullptr;
+    std::memcpy(&data, m_bytes, sizeof data);
+    return data;
+  }
+  std::size_t HeapLength() const noexcept {
+    std::uint32_t length = 0;
+    std::memcpy(&length, m_bytes + 8, sizeof length);
+    return length;
+  }
+  void Release() noexcept {
+    if (!IsInline())
+      FreeBlock();
+    SetInlineLength(0);
+  }
+  void FreeBlock() noexcept;
 
   alignas(4) std::uint8_t m_bytes[12];
 };

@@ -5,6 +5,8 @@
 #include "order_group_lists.h"
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 namespace vantor {
@@ -31,14 +33,22 @@ namespace {
 
 // Whether an operand is written as blanks only. Rendering every condition twice, once to
 // find this out, cost a tenth of rendering a statement; most kinds tell without it: a call,
-// a function, a string (written in quotes) and a named field are never blank.
-bool RendersBlank(const TVnFunctionDef& operand) {
-  const TVnFunctionKind kind = operand.Kind();
-  if (operand.ArgCount() > 0 || kind == fkFunction || kind == fkString ||
-      (kind == fkField && !operand.Name().empty()))
+// a function, a string (written in quotes) and a named field are never blank. Where only the
+// written text tells (a field without a name), there is no answer.
+std::optional<bool> BlankByKind(TVnFunctionKind kind, std::string_view name) {
+  if (kind == fkFunction || kind == fkString || (kind == fkField && !name.empty()))
     return false;
-  const std::string text = kind == fkField ? operand.GetScript() : std::string(operand.Name());
-  return text.find_first_not_of(" \t\r\n") == std::string::npos;
+  if (kind == fkField)
+    return std::nullopt;
+  return name.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+bool RendersBlank(const TVnFunctionDef& operand) {
+  if (operand.ArgCount() > 0)
+    return false;
+  if (const std::optional<bool> blank = BlankByKind(operand.Kind(), operand.Name()))
+    return *blank;
+  return operand.GetScript().find_first_not_of(" \t\r\n") == std::string::npos;
 }
 
 } // namespace
@@ -120,14 +130,14 @@ std::string_view TVnCriterion::LeftName() const {
 }
 
 const TVnFunctionDef& TVnCriterion::ReadOperand(int arg, TVnFunctionDef& scratch) const {
-  if (arg < 0 && m_left)
-    return *m_left;
-  if (arg >= 0 && m_args)
-    return *m_args->Items(arg);
+  const bool left = arg == kLeftSide;
+  // An index past the packed argument raises as the list would.
+  if (left ? m_left != nullptr : (m_args || arg != 0 || !m_hasPackedArg))
+    return left ? *m_left : *Args().Items(arg);
   // A packed operand reads as the function def it stands for: one outside any table, under
   // the same root.
   scratch.SetParser(Parser());
-  Unpack(arg < 0, scratch);
+  Unpack(left, scratch);
   return scratch;
 }
 
@@ -137,6 +147,13 @@ std::string TVnCriterion::OperandScript(int arg) const {
 }
 
 bool TVnCriterion::OperandRendersBlank(int arg) const {
+  const bool left = arg == kLeftSide;
+  if (left ? !m_left : (!m_args && arg == 0 && m_hasPackedArg)) {
+    const std::optional<bool> blank = left ? BlankByKind(m_packedLeftKind, m_packedLeftName.View())
+                                           : BlankByKind(m_packedArgKind, m_packedArgName.View());
+    if (blank)
+      return *blank;
+  }
   TVnFunctionDef scratch;
   return RendersBlank(ReadOperand(arg, scratch));
 }
@@ -219,8 +236,8 @@ std::string TVnCriterion::GetScript() const {
   if (IsGroup())
     return m_subItems->GetScript();
   if (IsBare())
-    return OperandScript(-1);
-  std::string result = OperandScript(-1) + " " + FormatKeyword(Operator());
+    return OperandScript(kLeftSide);
+  std::string result = OperandScript(kLeftSide) + " " + FormatKeyword(Operator());
   if (!operands.empty())
     result += " " + operands;
   return result;
@@ -233,7 +250,7 @@ bool TVnCriterion::Complete() const {
         return true;
     return false;
   }
-  if (OperandRendersBlank(-1))
+  if (OperandRendersBlank(kLeftSide))
     return false;
   const auto* list = dynamic_cast<const TVnCriterions*>(Collection());
   const TVnOperator* op =

@@ -52,7 +52,9 @@ public:
   void PackOperands();
   // The left side and an argument for reading, without unpacking them: the object, or the
   // packed operand written into scratch (a function def outside any list).
-  const TVnFunctionDef& ReadLeft(TVnFunctionDef& scratch) const { return ReadOperand(-1, scratch); }
+  const TVnFunctionDef& ReadLeft(TVnFunctionDef& scratch) const {
+    return ReadOperand(kLeftSide, scratch);
+  }
   const TVnFunctionDef& ReadArg(int index, TVnFunctionDef& scratch) const {
     return ReadOperand(index, scratch);
   }
@@ -70,8 +72,9 @@ protected:
   virtual std::unique_ptr<TVnCriterions> CreateSubItems() const;
 
 private:
+  static constexpr int kLeftSide = -1;
   std::string_view LeftName() const;
-  // arg: the index of an argument, or -1 for the left side.
+  // arg: the index of an argument, or kLeftSide.
   const TVnFunctionDef& ReadOperand(int arg, TVnFunctionDef& scratch) const;
   std::string OperandScript(int arg) const;
   bool OperandRendersBlank(int arg) const;

@@ -181,20 +181,24 @@ void TVnFieldDef::SetName(std::string_view s) {
   if (s == Name())
     return;
   // s may view this item's own alias, which the steps below change.
-  const std::string name(s);
+  std::string copy;
+  if (OwnAlias()) {
+    copy.assign(s);
+    s = copy;
+  }
   if (Alias() == Name()) {
     // An item named as itself takes a free output name after the new name; when that is the
     // name itself, the alias follows the name and is held by it.
-    const std::string alias = MakeUniqueAlias(name, false);
+    const std::string alias = MakeUniqueAlias(s, false);
     TVnTableDefs* defs = TableDefs();
     if (defs && alias != Alias())
       defs->AliasChanging(Alias(), alias);
-    if (alias == name)
+    if (alias == s)
       DropOwnAlias();
     else
       SetOwnAlias(alias);
   }
-  TVnFunctionDef::SetName(name);
+  TVnFunctionDef::SetName(s);
   if (const TVnCompactString* own = OwnAlias(); own && own->View() == Name())
     DropOwnAlias();
 }

@@ -584,3 +584,13 @@ TEST(PackedConditionsEdit, AnEditThroughAnUnpackedOperandIsWritten) {
   EXPECT_NE(text.find("`c` = 'y'"), std::string::npos) << text;
   EXPECT_NE(text.find("`a` = 1"), std::string::npos) << text;
 }
+
+TEST(PackedConditionsEdit, AnIndexPastThePackedOperandRaises) {
+  auto root = NewParser<TVnMySelectParser>();
+  root->SetSQL("SELECT a FROM t WHERE a = 1");
+  const TVnCriterion& condition = *root->WhereItems().Items(0);
+  TVnFunctionDef scratch;
+  EXPECT_EQ(condition.ReadArg(0, scratch).Name(), "1");
+  EXPECT_THROW(condition.ReadArg(1, scratch), EVnListIndexError);
+  EXPECT_THROW(condition.ReadArg(-2, scratch), EVnListIndexError);
+}
