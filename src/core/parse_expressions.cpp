@@ -815,8 +815,11 @@ int TVnSelectParser::ParseNotCondition() {
   Node(node).condition = std::make_unique<TVnCriterion>();
   TVnCriterion& condition = *Node(node).condition;
   condition.SetParser(this);
-  if (ParseCondition(condition) && AtConditionEnd())
+  if (ParseCondition(condition) && AtConditionEnd()) {
+    // At once, so that the next condition is read into the blocks this one gives back.
+    condition.PackOperands();
     return node;
+  }
   m_state = psError;
   if (!CanReadAsText())
     return kNoNode;
@@ -852,6 +855,7 @@ int TVnSelectParser::ReadConditionText() {
   condition->Left().SetName(text);
   condition->Left().SetKind(fkExpression);
   condition->SetOperator(std::string());
+  condition->PackOperands();
   Node(node).condition = std::move(condition);
   return node;
 }
@@ -892,7 +896,6 @@ void TVnSelectParser::PlaceSequence(int node, TVnCriterions& list, bool negated)
 void TVnSelectParser::PlaceCondition(int node, TVnCriterions& list) {
   ConditionNode& at = Node(node);
   if (at.kind == ConditionNode::Condition && at.brackets <= 1) {
-    at.condition->PackOperands();
     list.Adopt(std::move(at.condition));
     return;
   }
