@@ -14,7 +14,8 @@ TVnCompactString::TVnCompactString(TVnCompactString&& other) noexcept {
 }
 
 TVnCompactString& TVnCompactString::operator=(const TVnCompactString& other) {
-  Assign(other.View());
+  if (this != &other)
+    Assign(other.View());
   return *this;
 }
 

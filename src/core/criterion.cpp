@@ -57,20 +57,26 @@ TVnCriterion::TVnCriterion() = default;
 
 TVnCriterion::~TVnCriterion() = default;
 
+TVnCriterion::TObjects& TVnCriterion::Objects() const {
+  if (!m_objects)
+    m_objects = std::make_unique<TObjects>();
+  return *m_objects;
+}
+
 std::unique_ptr<TVnCriterions> TVnCriterion::CreateSubItems() const {
   return std::make_unique<TVnCriterions>(const_cast<TVnCriterion*>(this));
 }
 
 TVnCriterions& TVnCriterion::SubItems() const {
-  if (!m_subItems) {
-    m_subItems = CreateSubItems();
-    m_subItems->SetParser(Parser());
+  if (!SubItemsObject()) {
+    Objects().subItems = CreateSubItems();
+    SubItemsObject()->SetParser(Parser());
   }
-  return *m_subItems;
+  return *SubItemsObject();
 }
 
 bool TVnCriterion::IsGroup() const {
-  return m_subItems && !m_subItems->Empty();
+  return SubItemsObject() && !SubItemsObject()->Empty();
 }
 
 void TVnCriterion::Unpack(bool left, TVnFunctionDef& into) const {
@@ -79,61 +85,64 @@ void TVnCriterion::Unpack(bool left, TVnFunctionDef& into) const {
 }
 
 TVnFunctionDef& TVnCriterion::Left() const {
-  if (!m_left) {
-    m_left = std::make_unique<TVnFunctionDef>();
-    m_left->SetParser(Parser());
-    Unpack(true, *m_left);
+  if (!LeftObject()) {
+    Objects().left = std::make_unique<TVnFunctionDef>();
+    LeftObject()->SetParser(Parser());
+    Unpack(true, *LeftObject());
     m_packedLeftName.Clear();
     m_packedLeftKind = fkNone;
   }
-  return *m_left;
+  return *LeftObject();
 }
 
 TVnFunctionDefs& TVnCriterion::Args() const {
-  if (!m_args) {
-    m_args = std::make_unique<TVnFunctionDefs>(const_cast<TVnCriterion*>(this));
-    m_args->SetParser(Parser());
+  if (!ArgsObject()) {
+    Objects().args = std::make_unique<TVnFunctionDefs>(const_cast<TVnCriterion*>(this));
+    ArgsObject()->SetParser(Parser());
     if (m_hasPackedArg) {
-      Unpack(false, *m_args->Add());
+      Unpack(false, *ArgsObject()->Add());
       m_packedArgName.Clear();
       m_packedArgKind = fkNone;
       m_hasPackedArg = false;
     }
   }
-  return *m_args;
+  return *ArgsObject();
 }
 
 int TVnCriterion::ArgCount() const {
-  if (m_args)
-    return m_args->Count();
+  if (ArgsObject())
+    return ArgsObject()->Count();
   return m_hasPackedArg ? 1 : 0;
 }
 
 void TVnCriterion::PackOperands() {
-  if (m_left && m_left->ArgCount() == 0) {
-    m_packedLeftName.Assign(m_left->Name());
-    m_packedLeftKind = m_left->Kind();
-    m_left.reset();
+  if (LeftObject() && LeftObject()->ArgCount() == 0) {
+    m_packedLeftName.Assign(LeftObject()->Name());
+    m_packedLeftKind = LeftObject()->Kind();
+    m_objects->left.reset();
   }
-  if (m_args && m_args->Count() <= 1 && (m_args->Empty() || m_args->Items(0)->ArgCount() == 0)) {
-    m_hasPackedArg = !m_args->Empty();
+  if (ArgsObject() && ArgsObject()->Count() <= 1 &&
+      (ArgsObject()->Empty() || ArgsObject()->Items(0)->ArgCount() == 0)) {
+    m_hasPackedArg = !ArgsObject()->Empty();
     if (m_hasPackedArg) {
-      m_packedArgName.Assign(m_args->Items(0)->Name());
-      m_packedArgKind = m_args->Items(0)->Kind();
+      m_packedArgName.Assign(ArgsObject()->Items(0)->Name());
+      m_packedArgKind = ArgsObject()->Items(0)->Kind();
     }
-    m_args.reset();
+    m_objects->args.reset();
   }
+  if (m_objects && !m_objects->left && !m_objects->args && !m_objects->subItems)
+    m_objects.reset();
 }
 
 std::string_view TVnCriterion::LeftName() const {
-  return m_left ? m_left->Name() : m_packedLeftName.View();
+  return LeftObject() ? LeftObject()->Name() : m_packedLeftName.View();
 }
 
 const TVnFunctionDef& TVnCriterion::ReadOperand(int arg, TVnFunctionDef& scratch) const {
   const bool left = arg == kLeftSide;
   // An index past the packed argument raises as the list would.
-  if (left ? m_left != nullptr : (m_args || arg != 0 || !m_hasPackedArg))
-    return left ? *m_left : *Args().Items(arg);
+  if (left ? LeftObject() != nullptr : (ArgsObject() || arg != 0 || !m_hasPackedArg))
+    return left ? *LeftObject() : *Args().Items(arg);
   // A packed operand reads as the function def it stands for: one outside any table, under
   // the same root.
   scratch.SetParser(Parser());
@@ -148,7 +157,7 @@ std::string TVnCriterion::OperandScript(int arg) const {
 
 bool TVnCriterion::OperandRendersBlank(int arg) const {
   const bool left = arg == kLeftSide;
-  if (left ? !m_left : (!m_args && arg == 0 && m_hasPackedArg)) {
+  if (left ? !LeftObject() : (!ArgsObject() && arg == 0 && m_hasPackedArg)) {
     const std::optional<bool> blank = left ? BlankByKind(m_packedLeftKind, m_packedLeftName.View())
                                            : BlankByKind(m_packedArgKind, m_packedArgName.View());
     if (blank)
@@ -159,8 +168,8 @@ bool TVnCriterion::OperandRendersBlank(int arg) const {
 }
 
 std::string TVnCriterion::ArgsScript() const {
-  if (m_args)
-    return m_args->GetScript();
+  if (ArgsObject())
+    return ArgsObject()->GetScript();
   return m_hasPackedArg ? OperandScript(0) : std::string();
 }
 
@@ -169,22 +178,23 @@ void TVnCriterion::Assign(const TVnCollectionItem& source) {
   if (!src)
     AssignError(source);
   TVnCollectionItem::Assign(source);
-  if (src->m_left) {
-    Left().Assign(*src->m_left);
+  if (src->LeftObject()) {
+    Left().Assign(*src->LeftObject());
   } else {
     // A packed left side is copied as it is, and stays packed in the copy.
-    m_left.reset();
+    if (m_objects)
+      m_objects->left.reset();
     m_packedLeftName = src->m_packedLeftName;
     m_packedLeftKind = src->m_packedLeftKind;
   }
   m_operator = src->m_operator;
-  if (src->m_args) {
-    Args().Assign(*src->m_args);
-  } else if (m_args) {
+  if (src->ArgsObject()) {
+    Args().Assign(*src->ArgsObject());
+  } else if (ArgsObject()) {
     // This list stays, as references to it may be held: it takes the packed operand.
-    m_args->Clear();
+    ArgsObject()->Clear();
     if (src->m_hasPackedArg)
-      src->Unpack(false, *m_args->Add());
+      src->Unpack(false, *ArgsObject()->Add());
   } else {
     m_hasPackedArg = src->m_hasPackedArg;
     m_packedArgName = src->m_packedArgName;
@@ -197,12 +207,12 @@ void TVnCriterion::Assign(const TVnCollectionItem& source) {
 void TVnCriterion::SetParser(TVnModelRoot* parser) {
   TVnCollectionItem::SetParser(parser);
   TVnModelRoot* root = Parser();
-  if (m_left)
-    m_left->SetParser(root);
-  if (m_args)
-    m_args->SetParser(root);
-  if (m_subItems)
-    m_subItems->SetParser(root);
+  if (LeftObject())
+    LeftObject()->SetParser(root);
+  if (ArgsObject())
+    ArgsObject()->SetParser(root);
+  if (SubItemsObject())
+    SubItemsObject()->SetParser(root);
   // A new condition starts with the first operator of the list.
   // One without an operator whose left side is set is a condition of its own (a REGEXP b).
   if (root && root->Operators().Count() > 0 && !IsBare() &&
@@ -234,7 +244,7 @@ std::string TVnCriterion::GetScript() const {
     operands = ArgsScript();
   }
   if (IsGroup())
-    return m_subItems->GetScript();
+    return SubItemsObject()->GetScript();
   if (IsBare())
     return OperandScript(kLeftSide);
   std::string result = OperandScript(kLeftSide) + " " + FormatKeyword(Operator());
@@ -245,8 +255,8 @@ std::string TVnCriterion::GetScript() const {
 
 bool TVnCriterion::Complete() const {
   if (IsGroup()) {
-    for (int i = 0; i < m_subItems->Count(); ++i)
-      if (m_subItems->Items(i)->Complete())
+    for (int i = 0; i < SubItemsObject()->Count(); ++i)
+      if (SubItemsObject()->Items(i)->Complete())
         return true;
     return false;
   }

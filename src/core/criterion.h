@@ -82,12 +82,22 @@ private:
   // Gives into the kind and name of the packed left side, or of the packed argument.
   void Unpack(bool left, TVnFunctionDef& into) const;
 
+  // The left side, the arguments and the sub-list as objects, in a block of their own: a
+  // condition read from text needs none of them. While the left side or the arguments are
+  // null, the packed forms hold them.
+  struct TObjects : TVnCachedObject {
+    std::unique_ptr<TVnFunctionDef> left;
+    std::unique_ptr<TVnFunctionDefs> args;
+    std::unique_ptr<TVnCriterions> subItems;
+  };
+  TObjects& Objects() const;
+  TVnFunctionDef* LeftObject() const { return m_objects ? m_objects->left.get() : nullptr; }
+  TVnFunctionDefs* ArgsObject() const { return m_objects ? m_objects->args.get() : nullptr; }
+  TVnCriterions* SubItemsObject() const { return m_objects ? m_objects->subItems.get() : nullptr; }
+
   TVnCompactString m_operator; // first: it starts in the padding the base leaves
-  mutable std::unique_ptr<TVnCriterions> m_subItems;
-  // The left side and the arguments as objects; while they are null, the packed forms below
-  // hold them: kinds and names side by side, so that the condition takes 88 bytes.
-  mutable std::unique_ptr<TVnFunctionDefs> m_args;
-  mutable std::unique_ptr<TVnFunctionDef> m_left;
+  mutable std::unique_ptr<TObjects> m_objects;
+  // Kinds and names side by side, so that a condition takes 72 bytes.
   mutable TVnCompactString m_packedLeftName;
   mutable TVnCompactString m_packedArgName;
   mutable TVnFunctionKind m_packedLeftKind = fkNone;
