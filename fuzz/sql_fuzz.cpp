@@ -53,13 +53,13 @@ std::string Printable(const std::string& text) {
 // Everything the model holds, as text, so that two models can be compared.
 void Describe(const TVnFunctionDef& item, std::string& out) {
   // Function names are the same in any letter case, and rendering writes them in its own.
-  std::string name = item.Name();
+  std::string name(item.Name());
   if (item.Kind() == fkFunction || item.ArgCount() > 0)
     for (char& c : name)
       c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   out += "{" + std::to_string(item.Kind()) + ":" + name;
   if (const auto* field = dynamic_cast<const TVnFieldDef*>(&item))
-    out += " as " + field->Alias() + " #" + std::to_string(field->SelectIndex());
+    out += " as " + std::string(field->Alias()) + " #" + std::to_string(field->SelectIndex());
   for (int i = 0; i < item.ArgCount(); ++i)
     Describe(*item.Args().Items(i), out);
   out += "}";
@@ -74,10 +74,12 @@ void Describe(const TVnCriterions& list, std::string& out) {
       continue;
     }
     out += "(";
-    Describe(criterion.Left(), out);
-    out += " " + criterion.Operator();
+    // Read, not Left and Args: the model is rendered again afterwards, packed as it was read.
+    TVnFunctionDef scratch;
+    Describe(criterion.ReadLeft(scratch), out);
+    out += " " + std::string(criterion.Operator());
     for (int j = 0; j < criterion.ArgCount(); ++j)
-      Describe(*criterion.Args().Items(j), out);
+      Describe(criterion.ReadArg(j, scratch), out);
     out += ")";
   }
   out += "]";

@@ -36,9 +36,11 @@ void TVnCompactString::Assign(std::string_view s) {
   if (s.size() <= kInlineCapacity) {
     // Through a copy: s may be this string's own characters.
     char copy[kInlineCapacity];
-    std::memcpy(copy, s.data(), s.size());
+    if (!s.empty()) // a default view's data is null, which memcpy must not see
+      std::memcpy(copy, s.data(), s.size());
     Release();
-    std::memcpy(m_bytes + 1, copy, s.size());
+    if (!s.empty())
+      std::memcpy(m_bytes + 1, copy, s.size());
     SetInlineLength(s.size());
     return;
   }

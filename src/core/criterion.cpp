@@ -1,5 +1,6 @@
 #include "criterion.h"
 
+#include "errors.h"
 #include "model_root.h"
 #include "operators.h"
 #include "order_group_lists.h"
@@ -84,11 +85,14 @@ void TVnCriterion::Unpack(bool left, TVnFunctionDef& into) const {
   into.SetKind(left ? m_packedLeftKind : m_packedArgKind);
 }
 
+// The objects are filled before they are put in place, so that a failed allocation leaves
+// the packed operand as it was.
 TVnFunctionDef& TVnCriterion::Left() const {
   if (!LeftObject()) {
-    Objects().left = std::make_unique<TVnFunctionDef>();
-    LeftObject()->SetParser(Parser());
-    Unpack(true, *LeftObject());
+    auto left = std::make_unique<TVnFunctionDef>();
+    left->SetParser(Parser());
+    Unpack(true, *left);
+    Objects().left = std::move(left);
     m_packedLeftName.Clear();
     m_packedLeftKind = fkNone;
   }
@@ -97,14 +101,14 @@ TVnFunctionDef& TVnCriterion::Left() const {
 
 TVnFunctionDefs& TVnCriterion::Args() const {
   if (!ArgsObject()) {
-    Objects().args = std::make_unique<TVnFunctionDefs>(const_cast<TVnCriterion*>(this));
-    ArgsObject()->SetParser(Parser());
-    if (m_hasPackedArg) {
-      Unpack(false, *ArgsObject()->Add());
-      m_packedArgName.Clear();
-      m_packedArgKind = fkNone;
-      m_hasPackedArg = false;
-    }
+    auto args = std::make_unique<TVnFunctionDefs>(const_cast<TVnCriterion*>(this));
+    args->SetParser(Parser());
+    if (m_hasPackedArg)
+      Unpack(false, *args->Add());
+    Objects().args = std::move(args);
+    m_packedArgName.Clear();
+    m_packedArgKind = fkNone;
+    m_hasPackedArg = false;
   }
   return *ArgsObject();
 }
@@ -138,11 +142,16 @@ std::string_view TVnCriterion::LeftName() const {
   return LeftObject() ? LeftObject()->Name() : m_packedLeftName.View();
 }
 
+const TVnFunctionDef& TVnCriterion::ReadArg(int index, TVnFunctionDef& scratch) const {
+  if (index < 0 || index >= ArgCount())
+    throw EVnListIndexError(index);
+  return ReadOperand(index, scratch);
+}
+
 const TVnFunctionDef& TVnCriterion::ReadOperand(int arg, TVnFunctionDef& scratch) const {
   const bool left = arg == kLeftSide;
-  // An index past the packed argument raises as the list would.
-  if (left ? LeftObject() != nullptr : (ArgsObject() || arg != 0 || !m_hasPackedArg))
-    return left ? *LeftObject() : *Args().Items(arg);
+  if (left ? LeftObject() != nullptr : ArgsObject() != nullptr)
+    return left ? *LeftObject() : *ArgsObject()->Items(arg);
   // A packed operand reads as the function def it stands for: one outside any table, under
   // the same root.
   scratch.SetParser(Parser());
@@ -180,13 +189,17 @@ void TVnCriterion::Assign(const TVnCollectionItem& source) {
   TVnCollectionItem::Assign(source);
   if (src->LeftObject()) {
     Left().Assign(*src->LeftObject());
+  } else if (LeftObject()) {
+    // This object stays, as references to it may be held: it takes the packed operand.
+    src->Unpack(true, *LeftObject());
   } else {
     // A packed left side is copied as it is, and stays packed in the copy.
-    if (m_objects)
-      m_objects->left.reset();
     m_packedLeftName = src->m_packedLeftName;
     m_packedLeftKind = src->m_packedLeftKind;
   }
+  // Assign gave the left side the source's root; it writes as this condition's does.
+  if (LeftObject())
+    LeftObject()->SetParser(Parser());
   m_operator = src->m_operator;
   if (src->ArgsObject()) {
     Args().Assign(*src->ArgsObject());

@@ -48,16 +48,17 @@ public:
   // Keeps a left side and a single operand that have no arguments of their own as their kind
   // and name alone, until Left or Args asks for them again: a WHERE clause of many conditions
   // then holds no function defs and no argument list for each. References that Left and Args
-  // gave out before are gone.
+  // gave out before are gone. Left and Args unpack, so they change the condition the first
+  // time; readers on other threads use ReadLeft and ReadArg.
   void PackOperands();
   // The left side and an argument for reading, without unpacking them: the object, or the
-  // packed operand written into scratch (a function def outside any list).
+  // packed operand written into scratch (a function def outside any list), which the next
+  // read into the same scratch overwrites. An index outside the arguments raises
+  // EVnListIndexError.
   const TVnFunctionDef& ReadLeft(TVnFunctionDef& scratch) const {
     return ReadOperand(kLeftSide, scratch);
   }
-  const TVnFunctionDef& ReadArg(int index, TVnFunctionDef& scratch) const {
-    return ReadOperand(index, scratch);
-  }
+  const TVnFunctionDef& ReadArg(int index, TVnFunctionDef& scratch) const;
 
   virtual std::string GetScript() const;
   // Whether the condition can be written: a left side and every operand its operator takes
@@ -79,7 +80,7 @@ private:
   std::string OperandScript(int arg) const;
   bool OperandRendersBlank(int arg) const;
   std::string ArgsScript() const;
-  // Gives into the kind and name of the packed left side, or of the packed argument.
+  // Sets into's kind and name to those of the packed left side, or of the packed argument.
   void Unpack(bool left, TVnFunctionDef& into) const;
 
   // The left side, the arguments and the sub-list as objects, in a block of their own: a

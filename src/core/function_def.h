@@ -87,7 +87,8 @@ public:
 
   const char* ClassName() const override { return "TVnFieldDef"; }
 
-  // Output column name; equals Name when the item has no alias of its own.
+  // Output column name; equals Name when the item has no alias of its own. Good until the
+  // name or the alias changes, or the item goes.
   std::string_view Alias() const {
     const TVnCompactString* own = OwnAlias();
     return own ? own->View() : Name();

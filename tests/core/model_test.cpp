@@ -585,12 +585,43 @@ TEST(PackedConditionsEdit, AnEditThroughAnUnpackedOperandIsWritten) {
   EXPECT_NE(text.find("`a` = 1"), std::string::npos) << text;
 }
 
-TEST(PackedConditionsEdit, AnIndexPastThePackedOperandRaises) {
-  auto root = NewParser<TVnMySelectParser>();
-  root->SetSQL("SELECT a FROM t WHERE a = 1");
-  const TVnCriterion& condition = *root->WhereItems().Items(0);
-  TVnFunctionDef scratch;
-  EXPECT_EQ(condition.ReadArg(0, scratch).Name(), "1");
-  EXPECT_THROW(condition.ReadArg(1, scratch), EVnListIndexError);
-  EXPECT_THROW(condition.ReadArg(-2, scratch), EVnListIndexError);
+// Reading an argument that is not there raises, whether the condition is packed or not, and
+// leaves it as it was.
+TEST(PackedConditionsEdit, AnIndexOutsideTheArgumentsRaisesAndChangesNothing) {
+  for (const char* where : {"a = 1", "a IS NULL"}) {
+    for (const bool unpacked : {false, true}) {
+      auto root = NewParser<TVnMySelectParser>();
+      root->SetSQL(std::string("SELECT a FROM t WHERE ") + where);
+      const TVnCriterion& condition = *root->WhereItems().Items(0);
+      if (unpacked)
+        condition.Args();
+      const std::string text = root->GetScript();
+      const int count = condition.ArgCount();
+      TVnFunctionDef scratch;
+      for (const int index : {-1, -2, count}) {
+        EXPECT_THROW(condition.ReadArg(index, scratch), EVnListIndexError)
+            << where << " unpacked " << unpacked << " index " << index;
+      }
+      EXPECT_EQ(condition.ArgCount(), count) << where;
+      EXPECT_EQ(root->GetScript(), text) << where;
+    }
+  }
+}
+
+// A copied condition writes as its new root does, whether its source was packed or not, and
+// needs nothing of the source once the source is gone.
+TEST(PackedConditionsEdit, ACopyWritesAsItsOwnRootWithoutTheSource) {
+  auto target = NewParser<TVnMySelectParser>();
+  target->ScriptFormat().SetFunctionsFormat(qfmUpperCase);
+  {
+    auto source = NewParser<TVnMySelectParser>();
+    source->ScriptFormat().SetFunctionsFormat(qfmLowerCase);
+    source->SetSQL("SELECT a FROM t WHERE NOW() = 1 AND Now() = 2");
+    source->WhereItems().Items(1)->Left(); // the second one unpacked, the first one packed
+    target->SetSQL("SELECT a FROM t");
+    target->WhereItems().Assign(source->WhereItems());
+  }
+  const std::string text = target->GetScript();
+  EXPECT_NE(text.find("(NOW() = 1)"), std::string::npos) << text;
+  EXPECT_NE(text.find("(NOW() = 2)"), std::string::npos) << text;
 }
