@@ -328,6 +328,14 @@ std::string CallArguments(int n) {
   return "SELECT CONCAT(" + NumberedList(n) + ") AS joined FROM t";
 }
 
+// n select items that are calls of one argument each, as a report's column of totals is.
+std::string AggregateItems(int n) {
+  std::string text = "SELECT ";
+  for (int i = 0; i < n; ++i)
+    text += (i > 0 ? ", SUM(" : "SUM(") + Numbered("c", i) + ")";
+  return text + " FROM t";
+}
+
 // An IN list of n values.
 std::string InValues(int n) {
   std::string text = "SELECT c0 FROM t WHERE c1 IN (";
@@ -420,6 +428,7 @@ VANTOR_MEMORY(OrderByEntries, 150'000);
 VANTOR_MEMORY(WhereConditions, 80'000);
 VANTOR_MEMORY(CallArguments, 150'000);
 VANTOR_MEMORY(InValues, 200'000);
+VANTOR_MEMORY(AggregateItems, 100'000);
 VANTOR_MEMORY(LongString, 1'000'000);
 
 } // namespace
