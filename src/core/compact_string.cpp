@@ -57,8 +57,4 @@ void TVnCompactString::Assign(std::string_view s) {
   std::memcpy(m_bytes + 8, &length, sizeof length);
 }
 
-void TVnCompactString::Clear() noexcept {
-  Release();
-}
-
 } // namespace vantor

@@ -36,7 +36,7 @@ public:
 
   // Safe when s views this string's own characters.
   void Assign(std::string_view s);
-  void Clear() noexcept;
+  void Clear() noexcept { Release(); }
 
   friend bool operator==(const TVnCompactString& a, const TVnCompactString& b) noexcept {
     return a.View() == b.View();

@@ -72,9 +72,11 @@ std::uint32_t TVnNameCounter::AppendEntry(std::string_view name, std::uint32_t c
     head[1] = static_cast<char>(kLarge);
     std::memcpy(head + 2, &length, sizeof length);
   }
+  head[0] = static_cast<char>(count < kLarge ? count : kLarge);
   m_entries.append(head, HeadSize(name.size()));
   m_entries.append(name);
-  SetCountAt(offset, count);
+  if (count >= kLarge)
+    m_largeCounts[offset] = count;
   m_liveBytes += EntrySize(name);
   return offset;
 }
