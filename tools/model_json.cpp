@@ -88,6 +88,21 @@ Json ArgsJson(const TVnFunctionDef& item) {
   return args;
 }
 
+// A condition's left side and arguments, read without unpacking: a dump must not change the
+// model it writes.
+Json ConditionLeftJson(const TVnCriterion& criterion) {
+  TVnFunctionDef scratch;
+  return FunctionJson(criterion.ReadLeft(scratch));
+}
+
+Json ConditionArgsJson(const TVnCriterion& criterion) {
+  Json args = Json::array();
+  TVnFunctionDef scratch;
+  for (int a = 0; a < criterion.ArgCount(); ++a)
+    args.push_back(FunctionJson(criterion.ReadArg(a, scratch)));
+  return args;
+}
+
 Json FunctionJson(const TVnFunctionDef& item) {
   Json json;
   json["name"] = item.Name();
@@ -143,14 +158,9 @@ Json CriteriaJson(const TVnCriterions& list) {
       continue;
     }
     Json json;
-    // Read, not Left and Args: a dump must not unpack the conditions it writes.
-    TVnFunctionDef scratch;
-    json["left"] = FunctionJson(criterion.ReadLeft(scratch));
+    json["left"] = ConditionLeftJson(criterion);
     json["operator"] = criterion.Operator();
-    Json args = Json::array();
-    for (int a = 0; a < criterion.ArgCount(); ++a)
-      args.push_back(FunctionJson(criterion.ReadArg(a, scratch)));
-    json["args"] = std::move(args);
+    json["args"] = ConditionArgsJson(criterion);
     items.push_back(std::move(json));
   }
   Json json;
@@ -253,13 +263,9 @@ void WriteCriteria(TJsonStream& out, const TVnCriterions& list) {
       continue;
     }
     out.BeginObject();
-    TVnFunctionDef scratch;
-    out.Member("left", FunctionJson(criterion.ReadLeft(scratch)));
+    out.Member("left", ConditionLeftJson(criterion));
     out.Member("operator", criterion.Operator());
-    Json args = Json::array();
-    for (int a = 0; a < criterion.ArgCount(); ++a)
-      args.push_back(FunctionJson(criterion.ReadArg(a, scratch)));
-    out.Member("args", args);
+    out.Member("args", ConditionArgsJson(criterion));
     out.EndObject();
   }
   out.EndArray();

@@ -86,6 +86,13 @@ protected:
     Hold(block.release());
     return attached;
   }
+  // The attached block; one made of args is attached first when there is none.
+  template <class TBlock, class... TArgs> TBlock& EnsureLinkHolder(TArgs&&... args) const {
+    if (TBlock* block = LinkHolder<TBlock>())
+      return *block;
+    return const_cast<TVnCollectionItem*>(this)->AttachLinkHolder(
+        std::make_unique<TBlock>(std::forward<TArgs>(args)...));
+  }
   template <class TBlock> std::unique_ptr<TBlock> TakeLinkHolder() {
     std::unique_ptr<TBlock> block(LinkHolder<TBlock>());
     if (block)

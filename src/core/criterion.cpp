@@ -81,8 +81,8 @@ bool TVnCriterion::IsGroup() const {
 }
 
 void TVnCriterion::Unpack(bool left, TVnFunctionDef& into) const {
-  into.SetName(left ? m_packedLeftName.View() : m_packedArgName.View());
-  into.SetKind(left ? m_packedLeftKind : m_packedArgKind);
+  into.SetName(PackedName(left));
+  into.SetKind(PackedKind(left));
 }
 
 // The objects are filled before they are put in place, so that a failed allocation leaves
@@ -150,7 +150,7 @@ const TVnFunctionDef& TVnCriterion::ReadArg(int index, TVnFunctionDef& scratch) 
 
 const TVnFunctionDef& TVnCriterion::ReadOperand(int arg, TVnFunctionDef& scratch) const {
   const bool left = arg == kLeftSide;
-  if (left ? LeftObject() != nullptr : ArgsObject() != nullptr)
+  if (!IsPacked(arg))
     return left ? *LeftObject() : *ArgsObject()->Items(arg);
   // A packed operand reads as the function def it stands for: one outside any table, under
   // the same root.
@@ -165,11 +165,9 @@ std::string TVnCriterion::OperandScript(int arg) const {
 }
 
 bool TVnCriterion::OperandRendersBlank(int arg) const {
-  const bool left = arg == kLeftSide;
-  if (left ? !LeftObject() : (!ArgsObject() && arg == 0 && m_hasPackedArg)) {
-    const std::optional<bool> blank = left ? BlankByKind(m_packedLeftKind, m_packedLeftName.View())
-                                           : BlankByKind(m_packedArgKind, m_packedArgName.View());
-    if (blank)
+  if (IsPacked(arg)) {
+    const bool left = arg == kLeftSide;
+    if (const std::optional<bool> blank = BlankByKind(PackedKind(left), PackedName(left)))
       return *blank;
   }
   TVnFunctionDef scratch;

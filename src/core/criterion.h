@@ -80,6 +80,12 @@ private:
   std::string OperandScript(int arg) const;
   bool OperandRendersBlank(int arg) const;
   std::string ArgsScript() const;
+  // Whether an operand (an index below ArgCount, or kLeftSide) is held packed.
+  bool IsPacked(int arg) const { return arg == kLeftSide ? !LeftObject() : !ArgsObject(); }
+  TVnFunctionKind PackedKind(bool left) const { return left ? m_packedLeftKind : m_packedArgKind; }
+  std::string_view PackedName(bool left) const {
+    return (left ? m_packedLeftName : m_packedArgName).View();
+  }
   // Sets into's kind and name to those of the packed left side, or of the packed argument.
   void Unpack(bool left, TVnFunctionDef& into) const;
 

@@ -11,7 +11,7 @@ namespace vantor {
 // TVnFunctionDef
 
 struct TVnFunctionDef::TPartsBlock : TVnLinkHolder {
-  explicit TPartsBlock(TVnFunctionDef* owner) : args(owner) {}
+  explicit TPartsBlock(TVnFunctionDef* owner) : args(owner) { args.SetParser(owner->Parser()); }
   TVnFunctionDefs args;
   TVnCompactString ownAlias;
   bool hasOwnAlias = false;
@@ -28,12 +28,7 @@ TVnFunctionDef::TPartsBlock* TVnFunctionDef::PartsBlock() const {
 }
 
 TVnFunctionDef::TPartsBlock& TVnFunctionDef::EnsurePartsBlock() const {
-  if (TPartsBlock* block = PartsBlock())
-    return *block;
-  auto* self = const_cast<TVnFunctionDef*>(this);
-  TPartsBlock& block = self->AttachLinkHolder(std::make_unique<TPartsBlock>(self));
-  block.args.SetParser(Parser());
-  return block;
+  return EnsureLinkHolder<TPartsBlock>(const_cast<TVnFunctionDef*>(this));
 }
 
 TVnFunctionDefs& TVnFunctionDef::Args() const {

@@ -20,9 +20,12 @@ std::string_view TVnNameCounter::NameAt(const std::string& entries, std::uint32_
   return std::string_view(head + 6, length);
 }
 
-std::uint32_t TVnNameCounter::CountAt(std::uint32_t offset) const {
-  const auto count = static_cast<std::uint8_t>(m_entries[offset]);
-  return count != kLarge ? count : m_largeCounts.at(offset);
+std::uint32_t
+TVnNameCounter::CountIn(const std::string& entries,
+                        const std::unordered_map<std::uint32_t, std::uint32_t>& largeCounts,
+                        std::uint32_t offset) {
+  const auto count = static_cast<std::uint8_t>(entries[offset]);
+  return count != kLarge ? count : largeCounts.at(offset);
 }
 
 void TVnNameCounter::SetCountAt(std::uint32_t offset, std::uint32_t count) {
@@ -174,10 +177,8 @@ void TVnNameCounter::Rebuild(std::size_t capacity, bool pack) {
       continue;
     std::uint32_t offset = oldOffsets[i];
     const std::string_view name = NameAt(entries, offset);
-    if (pack) {
-      const auto count = static_cast<std::uint8_t>(entries[offset]);
-      offset = AppendEntry(name, count != kLarge ? count : oldLargeCounts.at(offset));
-    }
+    if (pack)
+      offset = AppendEntry(name, CountIn(entries, oldLargeCounts, offset));
     Place(offset, Hash(name));
     ++m_used;
   }

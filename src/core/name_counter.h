@@ -60,7 +60,12 @@ private:
     return bits == 0 ? 1 : bits;
   }
   static std::string_view NameAt(const std::string& entries, std::uint32_t offset);
-  std::uint32_t CountAt(std::uint32_t offset) const;
+  static std::uint32_t CountIn(const std::string& entries,
+                               const std::unordered_map<std::uint32_t, std::uint32_t>& largeCounts,
+                               std::uint32_t offset);
+  std::uint32_t CountAt(std::uint32_t offset) const {
+    return CountIn(m_entries, m_largeCounts, offset);
+  }
   void SetCountAt(std::uint32_t offset, std::uint32_t count);
   std::size_t FindSlot(std::string_view name, std::uint32_t hash) const;
   std::uint32_t AppendEntry(std::string_view name, std::uint32_t count);

@@ -161,7 +161,7 @@ void TVnGroupByItems::Assign(const TVnStringList& source) {
 namespace {
 
 // Whether text calls an aggregate: its name as a whole word outside quotes, then "(".
-bool TextCallsAggregate(const TVnModelRoot& root, const std::string& text) {
+bool TextCallsAggregate(const TVnModelRoot& root, std::string_view text) {
   const TVnSQLScanner& scanner = root.Scanner();
   char quote = '\0';
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -184,7 +184,7 @@ bool TextCallsAggregate(const TVnModelRoot& root, const std::string& text) {
            (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
       ++end;
     if (end < text.size() && text[end] == '(' && (i == 0 || text[i - 1] != '.') &&
-        root.Aggregates().Contains(std::string_view(text).substr(i, end - i)))
+        root.Aggregates().Contains(text.substr(i, end - i)))
       return true;
     i = end - 1;
   }
@@ -195,7 +195,7 @@ bool TextCallsAggregate(const TVnModelRoot& root, const std::string& text) {
 
 bool HoldsAggregate(const TVnModelRoot& root, const TVnFunctionDef& item) {
   if (item.Kind() == fkExpression)
-    return TextCallsAggregate(root, std::string(item.Name()));
+    return TextCallsAggregate(root, item.Name());
   // A call, listed or not (GROUP_CONCAT where the dialect does not list it).
   if ((item.Kind() == fkFunction || (item.Kind() == fkField && item.ArgCount() > 0)) &&
       root.Aggregates().Contains(item.Name()))

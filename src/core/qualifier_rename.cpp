@@ -18,7 +18,7 @@ bool IsWordChar(char c) {
 // not itself after one, outside string literals. visit gets the unquoted name and returns its
 // replacement text, or nullopt to keep it. Returns the text with the replacements made.
 template <class TVisit>
-std::string EachQualifier(const TVnSQLScanner& scanner, const std::string& text, TVisit visit) {
+std::string EachQualifier(const TVnSQLScanner& scanner, std::string_view text, TVisit visit) {
   const char identQuote = scanner.IdentQuoteChar();
   std::string result;
   result.reserve(text.size());
@@ -82,7 +82,7 @@ std::string EachQualifier(const TVnSQLScanner& scanner, const std::string& text,
 
 } // namespace
 
-std::string TVnSelectParser::RenameQualifierInText(const std::string& text,
+std::string TVnSelectParser::RenameQualifierInText(std::string_view text,
                                                    const std::string& oldName,
                                                    const std::string& newName) const {
   const TVnSQLScanner& scanner = Scanner();
@@ -98,8 +98,7 @@ std::string TVnSelectParser::RenameQualifierInText(const std::string& text,
 
 namespace {
 
-bool TextNames(const TVnSQLScanner& scanner, const std::string& text,
-               const std::string& qualifier) {
+bool TextNames(const TVnSQLScanner& scanner, std::string_view text, const std::string& qualifier) {
   bool found = false;
   EachQualifier(scanner, text, [&](const std::string& name, bool) -> std::optional<std::string> {
     found = found || name == qualifier;
@@ -140,7 +139,7 @@ void TVnSelectParser::RenameQualifier(const std::string& oldName, const std::str
   if (oldName.empty() || newName.empty() || oldName == newName)
     return;
   const auto rename = [&](TVnFunctionDef& item) {
-    item.SetName(RenameQualifierInText(std::string(item.Name()), oldName, newName));
+    item.SetName(RenameQualifierInText(item.Name(), oldName, newName));
   };
   TVnTableDefs& tables = TableDefs();
   for (int i = 0; i < tables.Count(); ++i) {
@@ -170,7 +169,7 @@ std::vector<std::string> TVnSelectParser::QualifierUses(const std::string& quali
   const TVnSQLScanner& scanner = Scanner();
   bool found = false;
   const auto look = [&](TVnFunctionDef& item) {
-    found = found || TextNames(scanner, std::string(item.Name()), qualifier);
+    found = found || TextNames(scanner, item.Name(), qualifier);
   };
   const auto note = [&](const char* clause) {
     if (found)

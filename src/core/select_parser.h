@@ -106,7 +106,7 @@ public:
   // "HAVING", "ORDER BY"): what closing the table it names would leave dangling.
   std::vector<std::string> QualifierUses(const std::string& qualifier);
   // text with the qualifier oldName renamed, as RenameQualifier does it.
-  std::string RenameQualifierInText(const std::string& text, const std::string& oldName,
+  std::string RenameQualifierInText(std::string_view text, const std::string& oldName,
                                     const std::string& newName) const;
   bool IsWordAfterTable(std::string_view s) const;
   bool FullJoinFollows();

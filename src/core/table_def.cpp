@@ -30,9 +30,7 @@ TVnTableDef::TPartsBlock* TVnTableDef::Parts() const {
 }
 
 TVnTableDef::TPartsBlock& TVnTableDef::EnsureParts() const {
-  if (TPartsBlock* parts = Parts())
-    return *parts;
-  return const_cast<TVnTableDef*>(this)->AttachLinkHolder(std::make_unique<TPartsBlock>());
+  return EnsureLinkHolder<TPartsBlock>();
 }
 
 std::unique_ptr<TVnFieldDefs> TVnTableDef::CreateFields() const {
