@@ -60,8 +60,9 @@ void Describe(const TVnFunctionDef& item, std::string& out) {
   out += "{" + std::to_string(item.Kind()) + ":" + name;
   if (const auto* field = dynamic_cast<const TVnFieldDef*>(&item))
     out += " as " + std::string(field->Alias()) + " #" + std::to_string(field->SelectIndex());
+  TVnFunctionDef scratch;
   for (int i = 0; i < item.ArgCount(); ++i)
-    Describe(*item.Args().Items(i), out);
+    Describe(item.ReadArg(i, scratch), out);
   out += "}";
 }
 

@@ -82,9 +82,10 @@ Json FunctionJson(const TVnFunctionDef& item);
 
 Json ArgsJson(const TVnFunctionDef& item) {
   Json args = Json::array();
-  // ArgCount, not Args(): the list is created on first use, and reading must not add one.
+  // ReadArg, not Args(): a dump must not add a list or unpack an argument.
+  TVnFunctionDef scratch;
   for (int i = 0; i < item.ArgCount(); ++i)
-    args.push_back(FunctionJson(*item.Args().Items(i)));
+    args.push_back(FunctionJson(item.ReadArg(i, scratch)));
   return args;
 }
 

@@ -120,6 +120,11 @@ int TVnCriterion::ArgCount() const {
 }
 
 void TVnCriterion::PackOperands() {
+  if (LeftObject())
+    LeftObject()->PackArgs();
+  if (TVnFunctionDefs* args = ArgsObject())
+    for (int i = 0; i < args->Count(); ++i)
+      args->Items(i)->PackArgs();
   if (LeftObject() && LeftObject()->ArgCount() == 0) {
     m_packedLeftName.Assign(LeftObject()->Name());
     m_packedLeftKind = LeftObject()->Kind();

@@ -47,7 +47,8 @@ public:
 
   // Keeps a left side and a single operand that have no arguments of their own as their kind
   // and name alone, until Left or Args asks for them again: a WHERE clause of many conditions
-  // then holds no function defs and no argument list for each. References that Left and Args
+  // then holds no function defs and no argument list for each. The calls among the operands
+  // pack their arguments (TVnFunctionDef::PackArgs). References that Left and Args
   // gave out before are gone. Left and Args unpack, so they change the condition the first
   // time; readers on other threads use ReadLeft and ReadArg.
   void PackOperands();

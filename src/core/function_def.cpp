@@ -1,66 +1,210 @@
 #include "function_def.h"
 
+#include "errors.h"
 #include "model_root.h"
 #include "scanner.h"
 #include "table_def.h"
 #include "text_utils.h"
+
+#include <cstdint>
+#include <typeinfo>
 
 namespace vantor {
 
 // ---------------------------------------------------------------------------------------------
 // TVnFunctionDef
 
-struct TVnFunctionDef::TPartsBlock : TVnLinkHolder {
-  explicit TPartsBlock(TVnFunctionDef* owner) : args(owner) { args.SetParser(owner->Parser()); }
-  TVnFunctionDefs args;
+struct TVnFunctionDef::TAliasBlock : TVnLinkHolder {
   TVnCompactString ownAlias;
   bool hasOwnAlias = false;
+  bool holdsArgs = false; // the block is a TArgsBlock
+  // Deletes a block as what it is: the block cache takes a block back by its size.
+  static void Delete(TAliasBlock* block) noexcept;
 };
+
+struct TVnFunctionDef::TArgsBlock : TAliasBlock {
+  TArgsBlock() { holdsArgs = true; }
+  std::unique_ptr<TVnFunctionDefs> args;
+};
+
+void TVnFunctionDef::TAliasBlock::Delete(TAliasBlock* block) noexcept {
+  if (block && block->holdsArgs)
+    delete static_cast<TArgsBlock*>(block);
+  else
+    delete block;
+}
 
 TVnFunctionDef::TVnFunctionDef() = default;
 
 TVnFunctionDef::~TVnFunctionDef() {
-  TakeLinkHolder<TPartsBlock>();
+  TAliasBlock::Delete(TakeLinkHolder<TAliasBlock>().release());
 }
 
-TVnFunctionDef::TPartsBlock* TVnFunctionDef::PartsBlock() const {
-  return LinkHolder<TPartsBlock>();
+TVnFunctionDef::TAliasBlock* TVnFunctionDef::AliasBlock() const {
+  return LinkHolder<TAliasBlock>();
 }
 
-TVnFunctionDef::TPartsBlock& TVnFunctionDef::EnsurePartsBlock() const {
-  return EnsureLinkHolder<TPartsBlock>(const_cast<TVnFunctionDef*>(this));
+TVnFunctionDef::TArgsBlock* TVnFunctionDef::ArgsBlock() const {
+  TAliasBlock* block = AliasBlock();
+  return block && block->holdsArgs ? static_cast<TArgsBlock*>(block) : nullptr;
 }
 
+TVnFunctionDef::TArgsBlock& TVnFunctionDef::EnsureArgsBlock() const {
+  if (TArgsBlock* block = ArgsBlock())
+    return *block;
+  auto* self = const_cast<TVnFunctionDef*>(this);
+  auto block = std::make_unique<TArgsBlock>();
+  if (TAliasBlock* aliasOnly = AliasBlock()) {
+    block->ownAlias = std::move(aliasOnly->ownAlias);
+    block->hasOwnAlias = aliasOnly->hasOwnAlias;
+    TAliasBlock::Delete(self->TakeLinkHolder<TAliasBlock>().release());
+  }
+  return self->AttachLinkHolder(std::move(block));
+}
+
+// Throws, if at all, before it changes anything.
+void TVnFunctionDef::DropArgsList() {
+  TArgsBlock* block = ArgsBlock();
+  if (!block)
+    return;
+  std::unique_ptr<TAliasBlock> aliasOnly;
+  if (block->hasOwnAlias) {
+    aliasOnly = std::make_unique<TAliasBlock>();
+    aliasOnly->ownAlias = std::move(block->ownAlias);
+    aliasOnly->hasOwnAlias = true;
+  }
+  TAliasBlock::Delete(TakeLinkHolder<TAliasBlock>().release());
+  if (aliasOnly)
+    AttachLinkHolder(std::move(aliasOnly));
+}
+
+void TVnFunctionDef::ReleaseEmptyBlock() {
+  const TAliasBlock* block = AliasBlock();
+  if (block && !block->hasOwnAlias && !ArgsObject())
+    TAliasBlock::Delete(TakeLinkHolder<TAliasBlock>().release());
+}
+
+TVnFunctionDefs* TVnFunctionDef::ArgsObject() const {
+  const TArgsBlock* block = ArgsBlock();
+  return block ? block->args.get() : nullptr;
+}
+
+void TVnFunctionDef::DropPackedArg() const {
+  if (!m_hasPackedArg)
+    return;
+  m_name.Assign(Name());
+  m_hasPackedArg = false;
+  m_packedArgKind = fkNone;
+  m_nameLength = 0;
+}
+
+// The list is filled before it is put in place, so that a failed allocation leaves the
+// packed argument as it was.
 TVnFunctionDefs& TVnFunctionDef::Args() const {
-  return EnsurePartsBlock().args;
+  if (TVnFunctionDefs* args = ArgsObject())
+    return *args;
+  auto args = std::make_unique<TVnFunctionDefs>(const_cast<TVnFunctionDef*>(this));
+  args->SetParser(Parser());
+  if (m_hasPackedArg) {
+    TVnFunctionDef& arg = *args->Add();
+    arg.SetName(PackedArgName());
+    arg.SetKind(m_packedArgKind);
+  }
+  TArgsBlock& block = EnsureArgsBlock();
+  DropPackedArg();
+  block.args = std::move(args);
+  return *block.args;
 }
 
 int TVnFunctionDef::ArgCount() const {
-  const TPartsBlock* block = PartsBlock();
-  return block ? block->args.Count() : 0;
+  if (const TVnFunctionDefs* args = ArgsObject())
+    return args->Count();
+  return m_hasPackedArg ? 1 : 0;
+}
+
+void TVnFunctionDef::PackArgs() {
+  TVnFunctionDefs* args = ArgsObject();
+  if (!args)
+    return;
+  for (int i = 0; i < args->Count(); ++i)
+    args->Items(i)->PackArgs();
+  if (args->Count() > 1)
+    return;
+  if (args->Empty()) {
+    DropArgsList();
+    return;
+  }
+  // Only a plain function def is all kind and name; an item of a derived class has more.
+  const TVnFunctionDef& arg = *args->Items(0);
+  const std::string_view name = Name();
+  if (typeid(arg) != typeid(TVnFunctionDef) || arg.ArgCount() > 0 || name.size() > UINT8_MAX)
+    return;
+  std::string joined;
+  joined.reserve(name.size() + arg.Name().size());
+  joined.append(name).append(arg.Name());
+  TVnCompactString texts(joined);
+  const TVnFunctionKind argKind = arg.Kind();
+  DropArgsList();
+  m_name = std::move(texts);
+  m_nameLength = static_cast<std::uint8_t>(name.size());
+  m_packedArgKind = argKind;
+  m_hasPackedArg = true;
+}
+
+const TVnFunctionDef& TVnFunctionDef::ReadArg(int index, TVnFunctionDef& scratch) const {
+  if (index < 0 || index >= ArgCount())
+    throw EVnListIndexError(index);
+  if (const TVnFunctionDefs* args = ArgsObject())
+    return *args->Items(index);
+  scratch.SetParser(Parser());
+  scratch.SetName(PackedArgName());
+  scratch.SetKind(m_packedArgKind);
+  return scratch;
 }
 
 const TVnCompactString* TVnFunctionDef::OwnAlias() const {
-  const TPartsBlock* block = PartsBlock();
+  const TAliasBlock* block = AliasBlock();
   return block && block->hasOwnAlias ? &block->ownAlias : nullptr;
 }
 
 void TVnFunctionDef::SetOwnAlias(std::string_view s) {
-  TPartsBlock& block = EnsurePartsBlock();
-  block.ownAlias.Assign(s);
-  block.hasOwnAlias = true;
+  TAliasBlock* block = AliasBlock();
+  if (!block)
+    block = &AttachLinkHolder(std::make_unique<TAliasBlock>());
+  block->ownAlias.Assign(s);
+  block->hasOwnAlias = true;
 }
 
 void TVnFunctionDef::DropOwnAlias() {
-  if (TPartsBlock* block = PartsBlock()) {
+  if (TAliasBlock* block = AliasBlock()) {
     block->ownAlias.Clear();
     block->hasOwnAlias = false;
+    ReleaseEmptyBlock();
   }
 }
 
 void TVnFunctionDef::SetName(std::string_view s) {
-  if (m_name.View() != s)
+  if (Name() != s)
+    AssignName(s);
+}
+
+void TVnFunctionDef::AssignName(std::string_view s) {
+  if (!m_hasPackedArg) {
     m_name.Assign(s);
+    return;
+  }
+  if (s.size() > UINT8_MAX) {
+    // No room to tell where so long a name ends: the argument goes back into a list.
+    const std::string name(s);
+    Args();
+    m_name.Assign(name);
+    return;
+  }
+  std::string joined;
+  joined.reserve(s.size() + PackedArgName().size());
+  joined.append(s).append(PackedArgName());
+  m_name.Assign(joined);
+  m_nameLength = static_cast<std::uint8_t>(s.size());
 }
 
 void TVnFunctionDef::SetKind(TVnFunctionKind k) {
@@ -71,8 +215,11 @@ void TVnFunctionDef::SetKind(TVnFunctionKind k) {
 void TVnFunctionDef::Clear() {
   m_name.Clear();
   m_kind = fkNone;
-  if (TPartsBlock* block = PartsBlock())
-    block->args.Clear();
+  m_hasPackedArg = false;
+  m_packedArgKind = fkNone;
+  m_nameLength = 0;
+  if (TVnFunctionDefs* args = ArgsObject())
+    args->Clear();
 }
 
 void TVnFunctionDef::Assign(const TVnCollectionItem& source) {
@@ -80,21 +227,49 @@ void TVnFunctionDef::Assign(const TVnCollectionItem& source) {
   if (!src)
     AssignError(source);
   TVnCollectionItem::Assign(source);
-  if (src->ArgCount() > 0 || ArgCount() > 0)
-    Args().Assign(src->Args());
+  if (src->m_hasPackedArg && !ArgsObject()) {
+    // A packed argument is copied as it is, and stays packed in the copy.
+    m_name = src->m_name;
+    m_nameLength = src->m_nameLength;
+    m_packedArgKind = src->m_packedArgKind;
+    m_hasPackedArg = true;
+  } else {
+    AssignArgs(*src);
+    AssignName(src->Name());
+  }
   m_kind = src->m_kind;
-  m_name = src->m_name;
+}
+
+// A list this item has stays, as references to it may be held: it takes the source's
+// arguments.
+void TVnFunctionDef::AssignArgs(const TVnFunctionDef& source) {
+  const TVnFunctionDefs* from = source.ArgsObject();
+  if ((!from || from->Empty()) && !source.m_hasPackedArg) {
+    DropPackedArg();
+    if (TVnFunctionDefs* args = ArgsObject())
+      args->Clear();
+    return;
+  }
+  TVnFunctionDefs& args = Args();
+  if (from) {
+    args.Assign(*from);
+  } else {
+    TVnFunctionDef scratch;
+    const TVnFunctionDef& arg = source.ReadArg(0, scratch);
+    args.Clear();
+    args.Add()->Assign(arg);
+  }
 }
 
 void TVnFunctionDef::SetParser(TVnModelRoot* parser) {
   TVnCollectionItem::SetParser(parser);
-  if (TPartsBlock* block = PartsBlock())
-    block->args.SetParser(Parser());
+  if (TVnFunctionDefs* args = ArgsObject())
+    args->SetParser(Parser());
 }
 
 bool TVnFunctionDef::QuotesCallName() const {
   const TVnSQLScanner* scanner = Scanner();
-  return m_kind == fkField && scanner && !m_name.Empty() && !scanner->IsPlainName(Name());
+  return m_kind == fkField && scanner && !Name().empty() && !scanner->IsPlainName(Name());
 }
 
 TVnTableDef* TVnFunctionDef::OwningTable() const {
@@ -110,14 +285,24 @@ TVnTableDef* TVnFunctionDef::OwningTable() const {
 
 std::string TVnFunctionDef::GetScript() const {
   if (ArgCount() > 0)
-    return (QuotesCallName() ? QuoteIdent(Name()) : FormatFunction(Name())) + "(" +
-           PartsBlock()->args.GetScript() + ")";
-  switch (m_kind) {
+    return (QuotesCallName() ? QuoteIdent(Name()) : FormatFunction(Name())) + "(" + ArgsScript() +
+           ")";
+  return LeafScript(m_kind, Name());
+}
+
+std::string TVnFunctionDef::ArgsScript() const {
+  if (const TVnFunctionDefs* args = ArgsObject())
+    return args->GetScript();
+  return m_hasPackedArg ? LeafScript(m_packedArgKind, PackedArgName()) : std::string();
+}
+
+std::string TVnFunctionDef::LeafScript(TVnFunctionKind kind, std::string_view name) const {
+  switch (kind) {
   case fkFunction:
-    return FormatFunction(Name()) + "()";
+    return FormatFunction(name) + "()";
   case fkField: {
     // A field without a name stands for all the fields of its table: t.*.
-    std::string result = m_name.Empty() ? std::string("*") : QuoteIdent(Name());
+    std::string result = name.empty() ? std::string("*") : QuoteIdent(name);
     const TVnTableDef* table = OwningTable();
     if (table && !table->Qualifier().empty()) {
       std::string qualified = QuoteIdent(table->Qualifier());
@@ -125,16 +310,16 @@ std::string TVnFunctionDef::GetScript() const {
       qualified += result;
       return qualified;
     }
-    return m_name.Empty() ? std::string() : result;
+    return name.empty() ? std::string() : result;
   }
   case fkString: {
     // The model holds the value itself; only the literal gets quotes and escapes.
     if (const TVnSQLScanner* scanner = Scanner())
-      return scanner->QuoteString(Name());
-    return EncloseDoubling(Name(), '\'');
+      return scanner->QuoteString(name);
+    return EncloseDoubling(name, '\'');
   }
   default:
-    return std::string(Name());
+    return std::string(name);
   }
 }
 

@@ -34,14 +34,29 @@ public:
   const char* ClassName() const override { return "TVnFunctionDef"; }
 
   // Good until the name changes or the item goes, as a reference to a std::string would be.
-  std::string_view Name() const { return m_name.View(); }
+  std::string_view Name() const {
+    const std::string_view texts = m_name.View();
+    return m_hasPackedArg ? std::string_view(texts.data(), m_nameLength) : texts;
+  }
   virtual void SetName(std::string_view s);
   TVnFunctionKind Kind() const { return m_kind; }
   virtual void SetKind(TVnFunctionKind k);
 
-  // The arguments of a function call (created on first use).
+  // The arguments of a function call (created on first use). A packed argument is unpacked,
+  // so Args changes the item the first time; readers that must not, use ReadArg.
   TVnFunctionDefs& Args() const;
   int ArgCount() const;
+
+  // Keeps a single argument that has no arguments of its own as its kind and name alone,
+  // beside the item's own name, until Args asks for it again; and does the same in the
+  // arguments below. A select list of SUM(x) items then holds no argument list and no
+  // function def for each. References that Args gave out before are gone.
+  void PackArgs();
+  // An argument for reading, without unpacking it: the object, or the packed argument
+  // written into scratch (a function def outside any list, under the same root), which the
+  // next read into the same scratch overwrites. An index outside the arguments raises
+  // EVnListIndexError.
+  const TVnFunctionDef& ReadArg(int index, TVnFunctionDef& scratch) const;
 
   virtual std::string GetScript() const;
   virtual void Clear();
@@ -58,10 +73,6 @@ public:
   TVnTableDef* OwningTable() const;
 
 protected:
-  // Sets the name without the side effects of SetName.
-  void StoreName(std::string_view s) { m_name.Assign(s); }
-  void StoreKind(TVnFunctionKind k) { m_kind = k; }
-
   // The output name of a select-list item where it differs from the name: TVnFieldDef's,
   // kept here beside the arguments, as most items are named as themselves.
   const TVnCompactString* OwnAlias() const;
@@ -69,14 +80,41 @@ protected:
   void DropOwnAlias();
 
 private:
-  // A call's arguments and an item's own output name, in the link holder: most function defs
-  // are names and values that have neither.
-  struct TPartsBlock;
-  TPartsBlock* PartsBlock() const;
-  TPartsBlock& EnsurePartsBlock() const;
+  // An item's own output name, and a call's argument list, in the link holder: most function
+  // defs are names and values that have neither. A block without a list is smaller.
+  struct TAliasBlock;
+  struct TArgsBlock;
+  TAliasBlock* AliasBlock() const;
+  TArgsBlock* ArgsBlock() const;
+  // The block with room for the list; it takes the place of an alias block.
+  TArgsBlock& EnsureArgsBlock() const;
+  // Drops the list, and the block when it holds no own alias either.
+  void DropArgsList();
+  TVnFunctionDefs* ArgsObject() const;
+  // Drops the block when it holds nothing.
+  void ReleaseEmptyBlock();
 
-  TVnFunctionKind m_kind = fkNone; // first: it fits in the padding the base leaves
-  TVnCompactString m_name;
+  std::string_view PackedArgName() const { return m_name.View().substr(m_nameLength); }
+  // Sets the name, keeping a packed argument after it.
+  void AssignName(std::string_view s);
+  // The name alone in m_name again, the packed argument gone.
+  void DropPackedArg() const;
+
+  // The text of a function def of this kind and name without arguments, written where this
+  // item stands: a packed argument writes as its call does, qualified by the same table.
+  std::string LeafScript(TVnFunctionKind kind, std::string_view name) const;
+  std::string ArgsScript() const;
+  void AssignArgs(const TVnFunctionDef& source);
+
+  // The kind and the packed argument's fields fill the padding the base leaves: the item
+  // takes 40 bytes, and a field def's select index fits after the name.
+  TVnFunctionKind m_kind = fkNone;
+  mutable bool m_hasPackedArg = false;
+  mutable TVnFunctionKind m_packedArgKind = fkNone;
+  // While an argument is packed, m_name holds the item's name followed by the argument's,
+  // and this is the length of the item's.
+  mutable std::uint8_t m_nameLength = 0;
+  mutable TVnCompactString m_name;
 };
 
 // A select-list item that belongs to a table: a function def with an output name and a

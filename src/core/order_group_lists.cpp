@@ -200,8 +200,9 @@ bool HoldsAggregate(const TVnModelRoot& root, const TVnFunctionDef& item) {
   if ((item.Kind() == fkFunction || (item.Kind() == fkField && item.ArgCount() > 0)) &&
       root.Aggregates().Contains(item.Name()))
     return true;
+  TVnFunctionDef scratch;
   for (int i = 0; i < item.ArgCount(); ++i)
-    if (HoldsAggregate(root, *item.Args().Items(i)))
+    if (HoldsAggregate(root, item.ReadArg(i, scratch)))
       return true;
   return false;
 }

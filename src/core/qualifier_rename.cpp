@@ -109,11 +109,20 @@ bool TextNames(const TVnSQLScanner& scanner, std::string_view text, const std::s
 
 // Function defs whose names hold qualified text: expressions, and condition operands, whose
 // fields keep the text they were written with.
+bool HoldsText(const TVnFunctionDef& item, bool operand) {
+  return item.Kind() == fkExpression || (operand && item.Kind() == fkField);
+}
+
 template <class TEach> void EachText(TVnFunctionDef& item, bool operand, TEach each) {
-  if (item.Kind() == fkExpression || (operand && item.Kind() == fkField))
+  if (HoldsText(item, operand))
     each(item);
-  for (int i = 0; i < item.ArgCount(); ++i)
-    EachText(*item.Args().Items(i), operand, each);
+  // An argument is unpacked only when it may change.
+  TVnFunctionDef scratch;
+  for (int i = 0; i < item.ArgCount(); ++i) {
+    const TVnFunctionDef& argument = item.ReadArg(i, scratch);
+    if (HoldsText(argument, operand) || argument.ArgCount() > 0)
+      EachText(*item.Args().Items(i), operand, each);
+  }
 }
 
 template <class TEach> void EachConditionText(TVnCriterions& list, TEach each) {

@@ -508,6 +508,124 @@ TEST(QualifierRename, RenamesEveryReferenceAndNothingElse) {
             "CONCAT(`my t`.`a`, 't.a', \"t\".b, x.t.c, `t``q`.d, `my t`.e)");
 }
 
+// A call read from text keeps a single simple argument packed beside its name. Everything
+// that reads the model must see the calls as written: the rendered text, a copy, Args once it
+// unpacks, and edits made through it.
+class PackedCalls : public testing::TestWithParam<const char*> {};
+
+struct CallText {
+  std::string name;
+  TVnFunctionKind kind;
+  int args;
+  bool operator==(const CallText&) const = default;
+};
+
+void CollectCalls(const TVnFunctionDef& item, bool unpack, std::vector<CallText>& out) {
+  out.push_back({std::string(item.Name()), item.Kind(), item.ArgCount()});
+  TVnFunctionDef scratch;
+  for (int a = 0; a < item.ArgCount(); ++a)
+    CollectCalls(unpack ? *item.Args().Items(a) : item.ReadArg(a, scratch), unpack, out);
+}
+
+void CollectCalls(const TVnCriterions& list, bool unpack, std::vector<CallText>& out) {
+  for (int i = 0; i < list.Count(); ++i) {
+    const TVnCriterion& c = *list.Items(i);
+    if (c.IsGroup()) {
+      CollectCalls(c.SubItems(), unpack, out);
+      continue;
+    }
+    TVnFunctionDef scratch;
+    CollectCalls(unpack ? c.Left() : c.ReadLeft(scratch), unpack, out);
+    for (int a = 0; a < c.ArgCount(); ++a)
+      CollectCalls(unpack ? *c.Args().Items(a) : c.ReadArg(a, scratch), unpack, out);
+  }
+}
+
+std::vector<CallText> ModelCalls(const TVnModelRoot& root, bool unpack) {
+  std::vector<CallText> calls;
+  for (int t = 0; t < root.TableDefs().Count(); ++t) {
+    const TVnFieldDefs& fields = root.TableDefs().Items(t)->Fields();
+    for (int f = 0; f < fields.Count(); ++f)
+      CollectCalls(*fields.Items(f), unpack, calls);
+  }
+  CollectCalls(root.WhereItems(), unpack, calls);
+  CollectCalls(root.HavingItems(), unpack, calls);
+  return calls;
+}
+
+TEST_P(PackedCalls, ReadTheSameBeforeAndAfterTheyUnpack) {
+  auto root = NewParser<TVnMySelectParser>();
+  root->Scanner().SetQuoteIdentifiers(true);
+  root->SetSQL(GetParam());
+  const std::string text = root->GetScript();
+  const std::vector<CallText> packed = ModelCalls(*root, false);
+
+  // Into packed items from packed ones, from unpacked ones, and back.
+  auto copy = NewParser<TVnMySelectParser>();
+  copy->Scanner().SetQuoteIdentifiers(true);
+  const auto copyTables = [&](TVnModelRoot& to, const TVnModelRoot& from) {
+    for (int t = 0; t < from.TableDefs().Count(); ++t)
+      to.TableDefs().Items(t)->Fields().Assign(from.TableDefs().Items(t)->Fields());
+    to.WhereItems().Assign(from.WhereItems());
+    to.HavingItems().Assign(from.HavingItems());
+  };
+  copy->SetSQL(GetParam());
+  copyTables(*copy, *root);
+  EXPECT_EQ(copy->GetScript(), text);
+
+  EXPECT_EQ(ModelCalls(*root, true), packed);
+  EXPECT_EQ(root->GetScript(), text);
+  EXPECT_EQ(ModelCalls(*root, false), packed);
+
+  copyTables(*copy, *root);
+  EXPECT_EQ(copy->GetScript(), text);
+  copy->SetSQL(GetParam());
+  copyTables(*root, *copy);
+  EXPECT_EQ(root->GetScript(), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PackedCalls,
+    testing::Values("SELECT SUM(amount), COUNT(*), MAX(t.a) AS top FROM t",
+                    "SELECT SUM(p.amount), c.name FROM payment p JOIN customer c ON p.cid = c.id "
+                    "GROUP BY c.name HAVING SUM(p.amount) > 10",
+                    "SELECT ROUND(AVG(x), 2), CONCAT(a, 'x'), LENGTH(NOW()), UPPER('it''s') FROM t",
+                    "SELECT COUNT(DISTINCT a), my_func(b), `odd f`(c) FROM t",
+                    "SELECT a FROM t WHERE UPPER(a) = 'X' AND LENGTH(TRIM(b)) > ABS(-2)"));
+
+TEST(PackedCallsEdit, NamesAndArgumentsChangeApart) {
+  auto root = NewParser<TVnMySelectParser>();
+  root->SetSQL("SELECT SUM(a) FROM t");
+  TVnFieldDef& item = *root->TableDefs().Items(0)->Fields().Items(0);
+  item.SetName("MAX");
+  EXPECT_EQ(item.Name(), "MAX");
+  EXPECT_NE(root->GetScript().find("MAX(`t`.`a`)"), std::string::npos) << root->GetScript();
+
+  // A name too long to keep beside a packed argument puts the argument back in a list.
+  for (const std::size_t length : {255, 256, 300}) {
+    const std::string name(length, 'f');
+    item.SetName(name);
+    item.PackArgs();
+    EXPECT_EQ(item.Name(), name);
+    ASSERT_EQ(item.ArgCount(), 1);
+    TVnFunctionDef scratch;
+    EXPECT_EQ(item.ReadArg(0, scratch).Name(), "a");
+  }
+
+  item.SetName("SUM");
+  item.Args().Items(0)->SetName("b");
+  item.PackArgs();
+  EXPECT_NE(root->GetScript().find("SUM(`t`.`b`)"), std::string::npos) << root->GetScript();
+  TVnFunctionDef scratch;
+  for (const int index : {-1, 1})
+    EXPECT_THROW(item.ReadArg(index, scratch), EVnListIndexError) << index;
+  EXPECT_EQ(item.ArgCount(), 1);
+
+  item.Clear();
+  EXPECT_EQ(item.Name(), "");
+  EXPECT_EQ(item.ArgCount(), 0);
+}
+
 // A condition read from text keeps simple operands packed. Everything that reads it must see
 // the operands as written: the rendered text, a copy, Left and Args once they unpack, and
 // edits made through them.
