@@ -564,8 +564,11 @@ TEST_P(PackedCalls, ReadTheSameBeforeAndAfterTheyUnpack) {
   auto copy = NewParser<TVnMySelectParser>();
   copy->Scanner().SetQuoteIdentifiers(true);
   const auto copyTables = [&](TVnModelRoot& to, const TVnModelRoot& from) {
-    for (int t = 0; t < from.TableDefs().Count(); ++t)
-      to.TableDefs().Items(t)->Fields().Assign(from.TableDefs().Items(t)->Fields());
+    for (int t = 0; t < from.TableDefs().Count(); ++t) {
+      const TVnFieldDefs& fields = from.TableDefs().Items(t)->Fields();
+      for (int f = 0; f < fields.Count(); ++f)
+        to.TableDefs().Items(t)->Fields().Items(f)->Assign(*fields.Items(f));
+    }
     to.WhereItems().Assign(from.WhereItems());
     to.HavingItems().Assign(from.HavingItems());
   };
