@@ -178,7 +178,8 @@ std::array<std::uint8_t, 256> TVnSQLScanner::ComputeClasses() const {
     const char c = static_cast<char>(i);
     classes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(
         ((IsQuote(c) || IsIdentQuote(c)) ? ccQuote : 0) | (IsIdentQuote(c) ? ccIdentQuote : 0) |
-        (IsDelimiter(c) ? ccDelimiter : 0) | (IsSpace(c) ? ccSpace : 0));
+        (IsDelimiter(c) ? ccDelimiter : 0) | (IsSpace(c) ? ccSpace : 0) |
+        (IsIdentChar(c) ? ccIdentChar : 0));
   }
   return classes;
 }
@@ -674,7 +675,7 @@ bool TVnSQLScanner::IsIdentifier(std::string_view s) const {
   if (s.empty() || !IsLetter(s[0]))
     return false;
   for (std::size_t i = 1; i < s.size(); ++i)
-    if (!IsIdentChar(s[i]))
+    if (!(ClassOf(s[i]) & ccIdentChar))
       return false;
   return true;
 }

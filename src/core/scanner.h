@@ -234,7 +234,13 @@ private:
   // The character classes of this scanner, read from the virtual tests once per scanner
   // class (so those tests must depend on the class alone): the tokenizer looks them up for
   // every character.
-  enum CharClass : std::uint8_t { ccQuote = 1, ccDelimiter = 2, ccSpace = 4, ccIdentQuote = 8 };
+  enum CharClass : std::uint8_t {
+    ccQuote = 1,
+    ccDelimiter = 2,
+    ccSpace = 4,
+    ccIdentQuote = 8,
+    ccIdentChar = 16,
+  };
   std::uint8_t ClassOf(char c) const { return m_classes[static_cast<unsigned char>(c)]; }
   std::array<std::uint8_t, 256> m_classes{};
   std::array<std::uint8_t, 256> ComputeClasses() const;
