@@ -193,7 +193,9 @@ void TVnCriterion::Assign(const TVnCollectionItem& source) {
   if (src->LeftObject()) {
     Left().Assign(*src->LeftObject());
   } else if (LeftObject()) {
-    // This object stays, as references to it may be held: it takes the packed operand.
+    // This object stays, as references to it may be held: it takes the packed operand, and
+    // none of the arguments it had.
+    LeftObject()->Clear();
     src->Unpack(true, *LeftObject());
   } else {
     // A packed left side is copied as it is, and stays packed in the copy.

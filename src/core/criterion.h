@@ -50,7 +50,8 @@ public:
   // then holds no function defs and no argument list for each. The calls among the operands
   // pack their arguments (TVnFunctionDef::PackArgs). References that Left and Args
   // gave out before are gone. Left and Args unpack, so they change the condition the first
-  // time; readers on other threads use ReadLeft and ReadArg.
+  // time; readers that must not change the model use ReadLeft and ReadArg, and the operands'
+  // own ReadArg below them.
   void PackOperands();
   // The left side and an argument for reading, without unpacking them: the object, or the
   // packed operand written into scratch (a function def outside any list), which the next

@@ -14,39 +14,47 @@ namespace vantor {
 // ---------------------------------------------------------------------------------------------
 // TVnFunctionDef
 
-struct TVnFunctionDef::TAliasBlock : TVnLinkHolder {
-  TVnCompactString ownAlias;
-  bool hasOwnAlias = false;
-  bool holdsArgs = false; // the block is a TArgsBlock
-  // Deletes a block as what it is: the block cache takes a block back by its size.
-  static void Delete(TAliasBlock* block) noexcept;
+struct TVnFunctionDef::TBlockHead : TVnLinkHolder {
+  bool holdsArgs = false; // the block is a TArgsBlock, else a TAliasBlock
 };
 
-struct TVnFunctionDef::TArgsBlock : TAliasBlock {
+struct TVnFunctionDef::TAliasBlock : TBlockHead {
+  bool hasOwnAlias = false;
+  TVnCompactString ownAlias;
+};
+
+struct TVnFunctionDef::TArgsBlock : TBlockHead {
   TArgsBlock() { holdsArgs = true; }
   std::unique_ptr<TVnFunctionDefs> args;
+  std::unique_ptr<TAliasBlock> alias; // not the holder while it is here
 };
 
-void TVnFunctionDef::TAliasBlock::Delete(TAliasBlock* block) noexcept {
+// A block goes as what it is: the block cache takes a block back by its size.
+void TVnFunctionDef::DeleteBlock(TBlockHead* block) noexcept {
+  static_assert(sizeof(TAliasBlock) <= 24, "an alias block fits a 32-byte heap chunk");
   if (block && block->holdsArgs)
     delete static_cast<TArgsBlock*>(block);
   else
-    delete block;
+    delete static_cast<TAliasBlock*>(block);
 }
 
 TVnFunctionDef::TVnFunctionDef() = default;
 
 TVnFunctionDef::~TVnFunctionDef() {
-  TAliasBlock::Delete(TakeLinkHolder<TAliasBlock>().release());
+  DeleteBlock(TakeLinkHolder<TBlockHead>().release());
 }
 
 TVnFunctionDef::TAliasBlock* TVnFunctionDef::AliasBlock() const {
-  return LinkHolder<TAliasBlock>();
+  TBlockHead* head = LinkHolder<TBlockHead>();
+  if (!head)
+    return nullptr;
+  return head->holdsArgs ? static_cast<TArgsBlock*>(head)->alias.get()
+                         : static_cast<TAliasBlock*>(head);
 }
 
 TVnFunctionDef::TArgsBlock* TVnFunctionDef::ArgsBlock() const {
-  TAliasBlock* block = AliasBlock();
-  return block && block->holdsArgs ? static_cast<TArgsBlock*>(block) : nullptr;
+  TBlockHead* head = LinkHolder<TBlockHead>();
+  return head && head->holdsArgs ? static_cast<TArgsBlock*>(head) : nullptr;
 }
 
 TVnFunctionDef::TArgsBlock& TVnFunctionDef::EnsureArgsBlock() const {
@@ -54,34 +62,18 @@ TVnFunctionDef::TArgsBlock& TVnFunctionDef::EnsureArgsBlock() const {
     return *block;
   auto* self = const_cast<TVnFunctionDef*>(this);
   auto block = std::make_unique<TArgsBlock>();
-  if (TAliasBlock* aliasOnly = AliasBlock()) {
-    block->ownAlias = std::move(aliasOnly->ownAlias);
-    block->hasOwnAlias = aliasOnly->hasOwnAlias;
-    TAliasBlock::Delete(self->TakeLinkHolder<TAliasBlock>().release());
-  }
+  if (TBlockHead* head = self->TakeLinkHolder<TBlockHead>().release())
+    block->alias.reset(static_cast<TAliasBlock*>(head));
   return self->AttachLinkHolder(std::move(block));
 }
 
-// Throws, if at all, before it changes anything.
-void TVnFunctionDef::DropArgsList() {
-  TArgsBlock* block = ArgsBlock();
-  if (!block)
+void TVnFunctionDef::DropArgsList() noexcept {
+  if (!ArgsBlock())
     return;
-  std::unique_ptr<TAliasBlock> aliasOnly;
-  if (block->hasOwnAlias) {
-    aliasOnly = std::make_unique<TAliasBlock>();
-    aliasOnly->ownAlias = std::move(block->ownAlias);
-    aliasOnly->hasOwnAlias = true;
-  }
-  TAliasBlock::Delete(TakeLinkHolder<TAliasBlock>().release());
-  if (aliasOnly)
-    AttachLinkHolder(std::move(aliasOnly));
-}
-
-void TVnFunctionDef::ReleaseEmptyBlock() {
-  const TAliasBlock* block = AliasBlock();
-  if (block && !block->hasOwnAlias && !ArgsObject())
-    TAliasBlock::Delete(TakeLinkHolder<TAliasBlock>().release());
+  auto* block = static_cast<TArgsBlock*>(TakeLinkHolder<TBlockHead>().release());
+  if (block->alias)
+    AttachLinkHolder(std::move(block->alias));
+  DeleteBlock(block);
 }
 
 TVnFunctionDefs* TVnFunctionDef::ArgsObject() const {
@@ -90,12 +82,10 @@ TVnFunctionDefs* TVnFunctionDef::ArgsObject() const {
 }
 
 void TVnFunctionDef::DropPackedArg() const {
-  if (!m_hasPackedArg)
+  if (!HasPackedArg())
     return;
-  m_name.Assign(Name());
-  m_hasPackedArg = false;
+  m_nameForm = nfPrefix;
   m_packedArgKind = fkNone;
-  m_nameLength = 0;
 }
 
 // The list is filled before it is put in place, so that a failed allocation leaves the
@@ -105,7 +95,7 @@ TVnFunctionDefs& TVnFunctionDef::Args() const {
     return *args;
   auto args = std::make_unique<TVnFunctionDefs>(const_cast<TVnFunctionDef*>(this));
   args->SetParser(Parser());
-  if (m_hasPackedArg) {
+  if (HasPackedArg()) {
     TVnFunctionDef& arg = *args->Add();
     arg.SetName(PackedArgName());
     arg.SetKind(m_packedArgKind);
@@ -119,7 +109,7 @@ TVnFunctionDefs& TVnFunctionDef::Args() const {
 int TVnFunctionDef::ArgCount() const {
   if (const TVnFunctionDefs* args = ArgsObject())
     return args->Count();
-  return m_hasPackedArg ? 1 : 0;
+  return HasPackedArg() ? 1 : 0;
 }
 
 void TVnFunctionDef::PackArgs() {
@@ -148,7 +138,7 @@ void TVnFunctionDef::PackArgs() {
   m_name = std::move(texts);
   m_nameLength = static_cast<std::uint8_t>(name.size());
   m_packedArgKind = argKind;
-  m_hasPackedArg = true;
+  m_nameForm = nfWithArg;
 }
 
 const TVnFunctionDef& TVnFunctionDef::ReadArg(int index, TVnFunctionDef& scratch) const {
@@ -169,18 +159,21 @@ const TVnCompactString* TVnFunctionDef::OwnAlias() const {
 
 void TVnFunctionDef::SetOwnAlias(std::string_view s) {
   TAliasBlock* block = AliasBlock();
-  if (!block)
-    block = &AttachLinkHolder(std::make_unique<TAliasBlock>());
+  if (!block) {
+    if (TArgsBlock* argsBlock = ArgsBlock())
+      block = (argsBlock->alias = std::make_unique<TAliasBlock>()).get();
+    else
+      block = &AttachLinkHolder(std::make_unique<TAliasBlock>());
+  }
   block->ownAlias.Assign(s);
   block->hasOwnAlias = true;
 }
 
 void TVnFunctionDef::DropOwnAlias() {
-  if (TAliasBlock* block = AliasBlock()) {
-    block->ownAlias.Clear();
-    block->hasOwnAlias = false;
-    ReleaseEmptyBlock();
-  }
+  if (TArgsBlock* block = ArgsBlock())
+    block->alias.reset();
+  else
+    DeleteBlock(TakeLinkHolder<TBlockHead>().release());
 }
 
 void TVnFunctionDef::SetName(std::string_view s) {
@@ -189,15 +182,16 @@ void TVnFunctionDef::SetName(std::string_view s) {
 }
 
 void TVnFunctionDef::AssignName(std::string_view s) {
-  if (!m_hasPackedArg) {
-    m_name.Assign(s);
-    return;
-  }
-  if (s.size() > UINT8_MAX) {
+  if (HasPackedArg() && s.size() > UINT8_MAX) {
     // No room to tell where so long a name ends: the argument goes back into a list.
     const std::string name(s);
     Args();
-    m_name.Assign(name);
+    AssignName(name);
+    return;
+  }
+  if (!HasPackedArg()) {
+    m_name.Assign(s);
+    m_nameForm = nfWhole;
     return;
   }
   std::string joined;
@@ -215,9 +209,8 @@ void TVnFunctionDef::SetKind(TVnFunctionKind k) {
 void TVnFunctionDef::Clear() {
   m_name.Clear();
   m_kind = fkNone;
-  m_hasPackedArg = false;
+  m_nameForm = nfWhole;
   m_packedArgKind = fkNone;
-  m_nameLength = 0;
   if (TVnFunctionDefs* args = ArgsObject())
     args->Clear();
 }
@@ -227,12 +220,12 @@ void TVnFunctionDef::Assign(const TVnCollectionItem& source) {
   if (!src)
     AssignError(source);
   TVnCollectionItem::Assign(source);
-  if (src->m_hasPackedArg && !ArgsObject()) {
+  if (src->HasPackedArg() && !ArgsObject()) {
     // A packed argument is copied as it is, and stays packed in the copy.
     m_name = src->m_name;
     m_nameLength = src->m_nameLength;
     m_packedArgKind = src->m_packedArgKind;
-    m_hasPackedArg = true;
+    m_nameForm = nfWithArg;
   } else {
     AssignArgs(*src);
     AssignName(src->Name());
@@ -244,7 +237,7 @@ void TVnFunctionDef::Assign(const TVnCollectionItem& source) {
 // arguments.
 void TVnFunctionDef::AssignArgs(const TVnFunctionDef& source) {
   const TVnFunctionDefs* from = source.ArgsObject();
-  if ((!from || from->Empty()) && !source.m_hasPackedArg) {
+  if ((!from || from->Empty()) && !source.HasPackedArg()) {
     DropPackedArg();
     if (TVnFunctionDefs* args = ArgsObject())
       args->Clear();
@@ -293,7 +286,7 @@ std::string TVnFunctionDef::GetScript() const {
 std::string TVnFunctionDef::ArgsScript() const {
   if (const TVnFunctionDefs* args = ArgsObject())
     return args->GetScript();
-  return m_hasPackedArg ? LeafScript(m_packedArgKind, PackedArgName()) : std::string();
+  return HasPackedArg() ? LeafScript(m_packedArgKind, PackedArgName()) : std::string();
 }
 
 std::string TVnFunctionDef::LeafScript(TVnFunctionKind kind, std::string_view name) const {

@@ -36,7 +36,7 @@ public:
   // Good until the name changes or the item goes, as a reference to a std::string would be.
   std::string_view Name() const {
     const std::string_view texts = m_name.View();
-    return m_hasPackedArg ? std::string_view(texts.data(), m_nameLength) : texts;
+    return m_nameForm == nfWhole ? texts : std::string_view(texts.data(), m_nameLength);
   }
   virtual void SetName(std::string_view s);
   TVnFunctionKind Kind() const { return m_kind; }
@@ -54,8 +54,9 @@ public:
   void PackArgs();
   // An argument for reading, without unpacking it: the object, or the packed argument
   // written into scratch (a function def outside any list, under the same root), which the
-  // next read into the same scratch overwrites. An index outside the arguments raises
-  // EVnListIndexError.
+  // next read into the same scratch overwrites. Scratch holds the name and the kind; it
+  // renders without the qualifier of the table the argument stands in. An index outside the
+  // arguments raises EVnListIndexError.
   const TVnFunctionDef& ReadArg(int index, TVnFunctionDef& scratch) const;
 
   virtual std::string GetScript() const;
@@ -81,23 +82,32 @@ protected:
 
 private:
   // An item's own output name, and a call's argument list, in the link holder: most function
-  // defs are names and values that have neither. A block without a list is smaller.
+  // defs are names and values that have neither. An item with an own output name alone holds
+  // a 24-byte alias block; one with a list holds an args block, which keeps the alias block
+  // (unmoved, so that views of the alias stay good) beside the list.
+  struct TBlockHead;
   struct TAliasBlock;
   struct TArgsBlock;
+  static void DeleteBlock(TBlockHead* block) noexcept;
   TAliasBlock* AliasBlock() const;
   TArgsBlock* ArgsBlock() const;
-  // The block with room for the list; it takes the place of an alias block.
+  // The block with room for the list; it takes the place of an alias block, and keeps it.
   TArgsBlock& EnsureArgsBlock() const;
-  // Drops the list, and the block when it holds no own alias either.
-  void DropArgsList();
+  // Drops the list; the alias block, if there is one, takes the args block's place again.
+  void DropArgsList() noexcept;
   TVnFunctionDefs* ArgsObject() const;
-  // Drops the block when it holds nothing.
-  void ReleaseEmptyBlock();
 
+  // What m_name holds.
+  enum TNameForm : std::uint8_t {
+    nfWhole,   // the name
+    nfWithArg, // the name, then the packed argument's name
+    nfPrefix,  // the name, then what an unpacked argument left: kept, so that views stay good
+  };
+  bool HasPackedArg() const { return m_nameForm == nfWithArg; }
   std::string_view PackedArgName() const { return m_name.View().substr(m_nameLength); }
   // Sets the name, keeping a packed argument after it.
   void AssignName(std::string_view s);
-  // The name alone in m_name again, the packed argument gone.
+  // The packed argument gone; the name stays where it is.
   void DropPackedArg() const;
 
   // The text of a function def of this kind and name without arguments, written where this
@@ -109,10 +119,9 @@ private:
   // The kind and the packed argument's fields fill the padding the base leaves: the item
   // takes 40 bytes, and a field def's select index fits after the name.
   TVnFunctionKind m_kind = fkNone;
-  mutable bool m_hasPackedArg = false;
+  mutable TNameForm m_nameForm = nfWhole;
   mutable TVnFunctionKind m_packedArgKind = fkNone;
-  // While an argument is packed, m_name holds the item's name followed by the argument's,
-  // and this is the length of the item's.
+  // Unless the form is nfWhole, the length of the name at the start of m_name.
   mutable std::uint8_t m_nameLength = 0;
   mutable TVnCompactString m_name;
 };

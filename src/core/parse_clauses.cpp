@@ -460,8 +460,8 @@ void TVnSelectParser::ParseSelectItem() {
   const bool automaticAlias = !m_aliasGiven && item.Alias() != item.Name();
   reading.MoveItemTo(0, table->Fields());
   TVnFieldDef* placed = table->Fields().Items(table->Fields().Count() - 1);
-  // The arguments are packed only now: until the item is placed, their qualifiers are kept
-  // under their addresses.
+  // The arguments are packed only now: KeepArgumentQualifiers above found them by their
+  // addresses.
   placed->PackArgs();
   // An automatic output name is made unique among the items already read.
   if (automaticAlias) {

@@ -116,7 +116,7 @@ bool HoldsText(const TVnFunctionDef& item, bool operand) {
 template <class TEach> void EachText(TVnFunctionDef& item, bool operand, TEach each) {
   if (HoldsText(item, operand))
     each(item);
-  // An argument is unpacked only when it may change.
+  // An argument is unpacked only when each is to see it, or an argument of its own.
   TVnFunctionDef scratch;
   for (int i = 0; i < item.ArgCount(); ++i) {
     const TVnFunctionDef& argument = item.ReadArg(i, scratch);

@@ -629,6 +629,29 @@ TEST(PackedCallsEdit, NamesAndArgumentsChangeApart) {
   EXPECT_EQ(item.ArgCount(), 0);
 }
 
+// Views of an item's name and own output name stay good when Args first unpacks the item
+// and when the item packs again, though the storage behind them changes hands meanwhile.
+TEST(PackedCallsEdit, ViewsOfNameAndAliasOutliveUnpacking) {
+  auto root = NewParser<TVnMySelectParser>();
+  root->SetSQL("SELECT SUM(amount_total) AS total FROM t");
+  TVnFieldDefs& fields = root->TableDefs().Items(0)->Fields();
+  TVnFieldDef& item = *fields.Items(0);
+  const std::string_view name = item.Name();
+  const std::string_view alias = item.Alias();
+  item.Args();
+  // Blocks freed above would be handed out again here.
+  const TVnCompactString reused(std::string(15, 'x'));
+  TVnFieldDef& other = *fields.Add();
+  other.SetName("c");
+  other.SetAlias("overwritten");
+  EXPECT_EQ(name, "SUM");
+  EXPECT_EQ(alias, "total");
+  item.PackArgs();
+  fields.Add()->SetAlias("again");
+  EXPECT_EQ(alias, "total");
+  EXPECT_EQ(item.Name(), "SUM");
+}
+
 // A condition read from text keeps simple operands packed. Everything that reads it must see
 // the operands as written: the rendered text, a copy, Left and Args once they unpack, and
 // edits made through them.
@@ -727,6 +750,17 @@ TEST(PackedConditionsEdit, AnIndexOutsideTheArgumentsRaisesAndChangesNothing) {
       EXPECT_EQ(root->GetScript(), text) << where;
     }
   }
+}
+
+// A condition that takes a packed one keeps none of the arguments its left side had.
+TEST(PackedConditionsEdit, ACopyOfAPackedConditionDropsTheOldLeftArguments) {
+  auto root = NewParser<TVnMySelectParser>();
+  root->SetSQL("SELECT a FROM t WHERE SUM(x) > 1");
+  auto source = NewParser<TVnMySelectParser>();
+  source->SetSQL("SELECT a FROM t WHERE b > 2");
+  root->WhereItems().Items(0)->Left(); // unpacked, with its argument x
+  root->WhereItems().Items(0)->Assign(*source->WhereItems().Items(0));
+  EXPECT_NE(root->GetScript().find("(`b` > 2)"), std::string::npos) << root->GetScript();
 }
 
 // A copied condition writes as its new root does, whether its source was packed or not, and
