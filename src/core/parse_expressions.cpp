@@ -631,7 +631,16 @@ bool TVnSelectParser::ReadCall(TVnFunctionDef& item, ExpressionContext& context,
       } else if (Token() == "*" && !TokenIsQuoted()) {
         // COUNT(*): the item belongs to the table that holds unqualified items. A star deeper
         // in (F(COUNT(*), t.a)) leaves that to the other arguments, as for any nested call.
+        // A star is a call's only argument or none: COUNT(*, a) is no SQL.
+        if (!arguments.empty()) {
+          m_state = psError;
+          return false;
+        }
         Next();
+        if (Token() == "," && !TokenIsQuoted()) {
+          m_state = psError;
+          return false;
+        }
         argument->SetName("*");
         argumentText = "*";
         if (topLevel && !context.operand && !context.table) {

@@ -494,7 +494,9 @@ INSTANTIATE_TEST_SUITE_P(
         ItemCase{"Float", "1.5", fkFloat, "1.5", 0, "FIELD_1"},
         ItemCase{"NegativeInteger", "-7", fkInteger, "-7", 0, "FIELD_1"},
         ItemCase{"QuotedNameKeepsItsQuotes", "`a``b`", fkField, "`a``b`", 0, "`a``b`"},
-        ItemCase{"AllFieldsOfATable", "t.*", fkField, "", 0, ""}),
+        ItemCase{"AllFieldsOfATable", "t.*", fkField, "", 0, ""},
+        // A star beside other arguments is no call's argument list: the text stays as written.
+        ItemCase{"StarBesideAnArgument", "COUNT(*, a)", fkExpression, "COUNT(*, a)", 0, "FIELD_1"}),
     [](const testing::TestParamInfo<ItemCase>& info) { return info.param.name; });
 
 TEST(ParseModel, FunctionArgumentsKeepTheirKinds) {
