@@ -24,8 +24,8 @@ struct TVnFunctionDef::TAliasBlock : TBlockHead {
 };
 
 struct TVnFunctionDef::TArgsBlock : TBlockHead {
-  TArgsBlock() { holdsArgs = true; }
-  std::unique_ptr<TVnFunctionDefs> args;
+  explicit TArgsBlock(TVnFunctionDef* owner) : args(owner) { holdsArgs = true; }
+  TVnFunctionDefs args;
   std::unique_ptr<TAliasBlock> alias; // not the holder while it is here
 };
 
@@ -57,16 +57,6 @@ TVnFunctionDef::TArgsBlock* TVnFunctionDef::ArgsBlock() const {
   return head && head->holdsArgs ? static_cast<TArgsBlock*>(head) : nullptr;
 }
 
-TVnFunctionDef::TArgsBlock& TVnFunctionDef::EnsureArgsBlock() const {
-  if (TArgsBlock* block = ArgsBlock())
-    return *block;
-  auto* self = const_cast<TVnFunctionDef*>(this);
-  auto block = std::make_unique<TArgsBlock>();
-  if (TBlockHead* head = self->TakeLinkHolder<TBlockHead>().release())
-    block->alias.reset(static_cast<TAliasBlock*>(head));
-  return self->AttachLinkHolder(std::move(block));
-}
-
 void TVnFunctionDef::DropArgsList() noexcept {
   if (!ArgsBlock())
     return;
@@ -77,8 +67,8 @@ void TVnFunctionDef::DropArgsList() noexcept {
 }
 
 TVnFunctionDefs* TVnFunctionDef::ArgsObject() const {
-  const TArgsBlock* block = ArgsBlock();
-  return block ? block->args.get() : nullptr;
+  TArgsBlock* block = ArgsBlock();
+  return block ? &block->args : nullptr;
 }
 
 void TVnFunctionDef::DropPackedArg() const {
@@ -89,21 +79,22 @@ void TVnFunctionDef::DropPackedArg() const {
 }
 
 // The list is filled before it is put in place, so that a failed allocation leaves the
-// packed argument as it was.
+// packed argument as it was. The args block takes the place of an alias block, and keeps it.
 TVnFunctionDefs& TVnFunctionDef::Args() const {
   if (TVnFunctionDefs* args = ArgsObject())
     return *args;
-  auto args = std::make_unique<TVnFunctionDefs>(const_cast<TVnFunctionDef*>(this));
-  args->SetParser(Parser());
+  auto* self = const_cast<TVnFunctionDef*>(this);
+  auto block = std::make_unique<TArgsBlock>(self);
+  block->args.SetParser(Parser());
   if (HasPackedArg()) {
-    TVnFunctionDef& arg = *args->Add();
+    TVnFunctionDef& arg = *block->args.Add();
     arg.SetName(PackedArgName());
     arg.SetKind(m_packedArgKind);
   }
-  TArgsBlock& block = EnsureArgsBlock();
+  if (TBlockHead* head = self->TakeLinkHolder<TBlockHead>().release())
+    block->alias.reset(static_cast<TAliasBlock*>(head));
   DropPackedArg();
-  block.args = std::move(args);
-  return *block.args;
+  return self->AttachLinkHolder(std::move(block)).args;
 }
 
 int TVnFunctionDef::ArgCount() const {

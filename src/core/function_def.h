@@ -83,16 +83,14 @@ protected:
 private:
   // An item's own output name, and a call's argument list, in the link holder: most function
   // defs are names and values that have neither. An item with an own output name alone holds
-  // a 24-byte alias block; one with a list holds an args block, which keeps the alias block
-  // (unmoved, so that views of the alias stay good) beside the list.
+  // a 24-byte alias block; one with a list holds an args block with the list in it, which
+  // keeps the alias block (unmoved, so that views of the alias stay good) beside the list.
   struct TBlockHead;
   struct TAliasBlock;
   struct TArgsBlock;
   static void DeleteBlock(TBlockHead* block) noexcept;
   TAliasBlock* AliasBlock() const;
   TArgsBlock* ArgsBlock() const;
-  // The block with room for the list; it takes the place of an alias block, and keeps it.
-  TArgsBlock& EnsureArgsBlock() const;
   // Drops the list; the alias block, if there is one, takes the args block's place again.
   void DropArgsList() noexcept;
   TVnFunctionDefs* ArgsObject() const;
