@@ -71,36 +71,55 @@ TVnFunctionDefs* TVnFunctionDef::ArgsObject() const {
   return block ? &block->args : nullptr;
 }
 
-void TVnFunctionDef::DropPackedArg() const {
-  if (!HasPackedArg())
+// After the name, m_name holds the packed arguments' names, then a byte of kind for each,
+// then a byte of length for each but the last, which ends where the kinds start: SUM(c12345)
+// takes eleven characters, and stays inside the item.
+TVnFunctionDef::TPackedArg TVnFunctionDef::PackedArg(int index) const {
+  const std::string_view texts = m_name.View();
+  const std::size_t count = m_packedArgCount;
+  const std::size_t namesEnd = texts.size() - (2 * count - 1);
+  const auto* kinds = reinterpret_cast<const unsigned char*>(texts.data() + namesEnd);
+  const unsigned char* lengths = kinds + count;
+  std::size_t offset = m_nameLength;
+  for (int i = 0; i < index; ++i)
+    offset += lengths[i];
+  const std::size_t length =
+      static_cast<std::size_t>(index) + 1 < count ? lengths[index] : namesEnd - offset;
+  return {static_cast<TVnFunctionKind>(kinds[index]), texts.substr(offset, length)};
+}
+
+void TVnFunctionDef::DropPackedArgs() const {
+  if (!HasPackedArgs())
     return;
   m_nameForm = nfPrefix;
-  m_packedArgKind = fkNone;
+  m_packedArgCount = 0;
 }
 
 // The list is filled before it is put in place, so that a failed allocation leaves the
-// packed argument as it was. The args block takes the place of an alias block, and keeps it.
+// packed arguments as they were. The args block takes the place of an alias block, and keeps
+// it.
 TVnFunctionDefs& TVnFunctionDef::Args() const {
   if (TVnFunctionDefs* args = ArgsObject())
     return *args;
   auto* self = const_cast<TVnFunctionDef*>(this);
   auto block = std::make_unique<TArgsBlock>(self);
   block->args.SetParser(Parser());
-  if (HasPackedArg()) {
+  for (int i = 0; i < ArgCount(); ++i) {
+    const TPackedArg packed = PackedArg(i);
     TVnFunctionDef& arg = *block->args.Add();
-    arg.SetName(PackedArgName());
-    arg.SetKind(m_packedArgKind);
+    arg.SetName(packed.name);
+    arg.SetKind(packed.kind);
   }
   if (TBlockHead* head = self->TakeLinkHolder<TBlockHead>().release())
     block->alias.reset(static_cast<TAliasBlock*>(head));
-  DropPackedArg();
+  DropPackedArgs();
   return self->AttachLinkHolder(std::move(block)).args;
 }
 
 int TVnFunctionDef::ArgCount() const {
   if (const TVnFunctionDefs* args = ArgsObject())
     return args->Count();
-  return HasPackedArg() ? 1 : 0;
+  return HasPackedArgs() ? m_packedArgCount : 0;
 }
 
 void TVnFunctionDef::PackArgs() {
@@ -109,27 +128,35 @@ void TVnFunctionDef::PackArgs() {
     return;
   for (int i = 0; i < args->Count(); ++i)
     args->Items(i)->PackArgs();
-  if (args->Count() > 1)
-    return;
   if (args->Empty()) {
     DropArgsList();
     return;
   }
-  // Only a plain function def is all kind and name; an item of a derived class has more.
-  const TVnFunctionDef& arg = *args->Items(0);
   const std::string_view name = Name();
-  if (typeid(arg) != typeid(TVnFunctionDef) || arg.ArgCount() > 0 || name.size() > UINT8_MAX)
+  if (args->Count() > UINT8_MAX || name.size() > UINT8_MAX)
     return;
-  std::string joined;
-  joined.reserve(name.size() + arg.Name().size());
-  joined.append(name).append(arg.Name());
+  std::string joined(name);
+  std::string kinds;
+  std::string lengths;
+  for (int i = 0; i < args->Count(); ++i) {
+    // Only a plain function def is all kind and name; an item of a derived class has more.
+    const TVnFunctionDef& arg = *args->Items(i);
+    if (typeid(arg) != typeid(TVnFunctionDef) || arg.ArgCount() > 0 ||
+        arg.Name().size() > UINT8_MAX)
+      return;
+    joined.append(arg.Name());
+    kinds += static_cast<char>(arg.Kind());
+    if (i + 1 < args->Count())
+      lengths += static_cast<char>(arg.Name().size());
+  }
+  joined.append(kinds).append(lengths);
   TVnCompactString texts(joined);
-  const TVnFunctionKind argKind = arg.Kind();
+  const auto count = static_cast<std::uint8_t>(args->Count());
   DropArgsList();
   m_name = std::move(texts);
   m_nameLength = static_cast<std::uint8_t>(name.size());
-  m_packedArgKind = argKind;
-  m_nameForm = nfWithArg;
+  m_packedArgCount = count;
+  m_nameForm = nfWithArgs;
 }
 
 const TVnFunctionDef& TVnFunctionDef::ReadArg(int index, TVnFunctionDef& scratch) const {
@@ -137,9 +164,10 @@ const TVnFunctionDef& TVnFunctionDef::ReadArg(int index, TVnFunctionDef& scratch
     throw EVnListIndexError(index);
   if (const TVnFunctionDefs* args = ArgsObject())
     return *args->Items(index);
+  const TPackedArg packed = PackedArg(index);
   scratch.SetParser(Parser());
-  scratch.SetName(PackedArgName());
-  scratch.SetKind(m_packedArgKind);
+  scratch.SetName(packed.name);
+  scratch.SetKind(packed.kind);
   return scratch;
 }
 
@@ -173,21 +201,21 @@ void TVnFunctionDef::SetName(std::string_view s) {
 }
 
 void TVnFunctionDef::AssignName(std::string_view s) {
-  if (HasPackedArg() && s.size() > UINT8_MAX) {
-    // No room to tell where so long a name ends: the argument goes back into a list.
+  if (HasPackedArgs() && s.size() > UINT8_MAX) {
+    // No room to tell where so long a name ends: the arguments go back into a list.
     const std::string name(s);
     Args();
     AssignName(name);
     return;
   }
-  if (!HasPackedArg()) {
+  if (!HasPackedArgs()) {
     m_name.Assign(s);
     m_nameForm = nfWhole;
     return;
   }
   std::string joined;
-  joined.reserve(s.size() + PackedArgName().size());
-  joined.append(s).append(PackedArgName());
+  joined.reserve(s.size() + PackedTail().size());
+  joined.append(s).append(PackedTail());
   m_name.Assign(joined);
   m_nameLength = static_cast<std::uint8_t>(s.size());
 }
@@ -201,7 +229,7 @@ void TVnFunctionDef::Clear() {
   m_name.Clear();
   m_kind = fkNone;
   m_nameForm = nfWhole;
-  m_packedArgKind = fkNone;
+  m_packedArgCount = 0;
   if (TVnFunctionDefs* args = ArgsObject())
     args->Clear();
 }
@@ -211,12 +239,12 @@ void TVnFunctionDef::Assign(const TVnCollectionItem& source) {
   if (!src)
     AssignError(source);
   TVnCollectionItem::Assign(source);
-  if (src->HasPackedArg() && !ArgsObject()) {
-    // A packed argument is copied as it is, and stays packed in the copy.
+  if (src->HasPackedArgs() && !ArgsObject()) {
+    // Packed arguments are copied as they are, and stay packed in the copy.
     m_name = src->m_name;
     m_nameLength = src->m_nameLength;
-    m_packedArgKind = src->m_packedArgKind;
-    m_nameForm = nfWithArg;
+    m_packedArgCount = src->m_packedArgCount;
+    m_nameForm = nfWithArgs;
   } else {
     AssignArgs(*src);
     AssignName(src->Name());
@@ -228,8 +256,8 @@ void TVnFunctionDef::Assign(const TVnCollectionItem& source) {
 // arguments.
 void TVnFunctionDef::AssignArgs(const TVnFunctionDef& source) {
   const TVnFunctionDefs* from = source.ArgsObject();
-  if ((!from || from->Empty()) && !source.HasPackedArg()) {
-    DropPackedArg();
+  if ((!from || from->Empty()) && !source.HasPackedArgs()) {
+    DropPackedArgs();
     if (TVnFunctionDefs* args = ArgsObject())
       args->Clear();
     return;
@@ -237,12 +265,13 @@ void TVnFunctionDef::AssignArgs(const TVnFunctionDef& source) {
   TVnFunctionDefs& args = Args();
   if (from) {
     args.Assign(*from);
-  } else {
-    TVnFunctionDef scratch;
-    const TVnFunctionDef& arg = source.ReadArg(0, scratch);
-    args.Clear();
-    args.Add()->Assign(arg);
+    return;
   }
+  // This item has a list, so the source, with packed arguments, is another item.
+  args.Clear();
+  TVnFunctionDef scratch;
+  for (int i = 0; i < source.ArgCount(); ++i)
+    args.Add()->Assign(source.ReadArg(i, scratch));
 }
 
 void TVnFunctionDef::SetParser(TVnModelRoot* parser) {
@@ -277,7 +306,14 @@ std::string TVnFunctionDef::GetScript() const {
 std::string TVnFunctionDef::ArgsScript() const {
   if (const TVnFunctionDefs* args = ArgsObject())
     return args->GetScript();
-  return HasPackedArg() ? LeafScript(m_packedArgKind, PackedArgName()) : std::string();
+  std::string script;
+  for (int i = 0; i < ArgCount(); ++i) {
+    const TPackedArg packed = PackedArg(i);
+    if (i > 0)
+      script += ", ";
+    script += LeafScript(packed.kind, packed.name);
+  }
+  return script;
 }
 
 std::string TVnFunctionDef::LeafScript(TVnFunctionKind kind, std::string_view name) const {

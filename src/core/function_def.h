@@ -47,10 +47,11 @@ public:
   TVnFunctionDefs& Args() const;
   int ArgCount() const;
 
-  // Keeps a single argument that has no arguments of its own as its kind and name alone,
-  // beside the item's own name, until Args asks for it again; and does the same in the
-  // arguments below. A select list of SUM(x) items then holds no argument list and no
-  // function def for each. References that Args gave out before are gone.
+  // Keeps arguments that have no arguments of their own as their kinds and names alone,
+  // beside the item's own name, until Args asks for them again; and does the same in the
+  // arguments below. A select list of SUM(x) or ROUND(x, 2) items then holds no argument
+  // list and no function defs for each. Up to 255 arguments of up to 255 characters each,
+  // after a name of up to 255, are packed. References that Args gave out before are gone.
   void PackArgs();
   // An argument for reading, without unpacking it: the object, or the packed argument
   // written into scratch (a function def outside any list, under the same root), which the
@@ -97,16 +98,22 @@ private:
 
   // What m_name holds.
   enum TNameForm : std::uint8_t {
-    nfWhole,   // the name
-    nfWithArg, // the name, then the packed argument's name
-    nfPrefix,  // the name, then what an unpacked argument left: kept, so that views stay good
+    nfWhole,    // the name
+    nfWithArgs, // the name, the packed arguments' names, their kinds and their lengths
+    nfPrefix,   // the name, then what unpacked arguments left: kept, so that views stay good
   };
-  bool HasPackedArg() const { return m_nameForm == nfWithArg; }
-  std::string_view PackedArgName() const { return m_name.View().substr(m_nameLength); }
-  // Sets the name, keeping a packed argument after it.
+  bool HasPackedArgs() const { return m_nameForm == nfWithArgs; }
+  struct TPackedArg {
+    TVnFunctionKind kind;
+    std::string_view name;
+  };
+  TPackedArg PackedArg(int index) const;
+  // Everything in m_name after the name.
+  std::string_view PackedTail() const { return m_name.View().substr(m_nameLength); }
+  // Sets the name, keeping packed arguments after it.
   void AssignName(std::string_view s);
-  // The packed argument gone; the name stays where it is.
-  void DropPackedArg() const;
+  // The packed arguments gone; the name stays where it is.
+  void DropPackedArgs() const;
 
   // The text of a function def of this kind and name without arguments, written where this
   // item stands: a packed argument writes as its call does, qualified by the same table.
@@ -114,11 +121,11 @@ private:
   std::string ArgsScript() const;
   void AssignArgs(const TVnFunctionDef& source);
 
-  // The kind and the packed argument's fields fill the padding the base leaves: the item
+  // The kind and the packed arguments' fields fill the padding the base leaves: the item
   // takes 40 bytes, and a field def's select index fits after the name.
   TVnFunctionKind m_kind = fkNone;
   mutable TNameForm m_nameForm = nfWhole;
-  mutable TVnFunctionKind m_packedArgKind = fkNone;
+  mutable std::uint8_t m_packedArgCount = 0;
   // Unless the form is nfWhole, the length of the name at the start of m_name.
   mutable std::uint8_t m_nameLength = 0;
   mutable TVnCompactString m_name;

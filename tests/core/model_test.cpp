@@ -594,7 +594,43 @@ INSTANTIATE_TEST_SUITE_P(
                     "GROUP BY c.name HAVING SUM(p.amount) > 10",
                     "SELECT ROUND(AVG(x), 2), CONCAT(a, 'x'), LENGTH(NOW()), UPPER('it''s') FROM t",
                     "SELECT COUNT(DISTINCT a), my_func(b), `odd f`(c) FROM t",
-                    "SELECT a FROM t WHERE UPPER(a) = 'X' AND LENGTH(TRIM(b)) > ABS(-2)"));
+                    "SELECT a FROM t WHERE UPPER(a) = 'X' AND LENGTH(TRIM(b)) > ABS(-2)",
+                    "SELECT SUBSTRING(t.name, 1, 3), COALESCE(a, '', NULL, 1.5e3), "
+                    "IFNULL(`odd ``name`, 0) AS x FROM t WHERE CONCAT(a, b) IN ('x', 'y')"));
+
+// Arguments are packed up to 255 of them, each of up to 255 characters, the empty name
+// included; beyond that they stay in a list. Either way they read and write the same.
+TEST(PackedCallsEdit, ArgumentsAtTheLimitsReadAndWriteTheSame) {
+  struct Shape {
+    int count;
+    std::size_t length;
+  };
+  for (const Shape shape :
+       {Shape{1, 255}, Shape{1, 256}, Shape{3, 0}, Shape{2, 255}, Shape{255, 2}, Shape{256, 2}}) {
+    auto root = NewParser<TVnMySelectParser>();
+    root->SetSQL("SELECT a FROM t");
+    TVnFieldDef& item = *root->TableDefs().Items(0)->Fields().Items(0);
+    item.SetName("CONCAT");
+    item.SetKind(fkFunction);
+    std::vector<std::string> names;
+    for (int i = 0; i < shape.count; ++i) {
+      names.push_back(std::string(shape.length, static_cast<char>('a' + i % 26)));
+      TVnFunctionDef& arg = *item.Args().Add();
+      arg.SetName(names.back());
+      arg.SetKind(i % 2 ? fkString : fkField);
+    }
+    const std::string text = root->GetScript();
+    item.PackArgs();
+    EXPECT_EQ(root->GetScript(), text) << shape.count << " x " << shape.length;
+    ASSERT_EQ(item.ArgCount(), shape.count);
+    TVnFunctionDef scratch;
+    for (int i = 0; i < shape.count; ++i) {
+      EXPECT_EQ(item.ReadArg(i, scratch).Name(), names[static_cast<std::size_t>(i)]);
+      EXPECT_EQ(item.ReadArg(i, scratch).Kind(), i % 2 ? fkString : fkField);
+    }
+    EXPECT_EQ(item.Name(), "CONCAT");
+  }
+}
 
 TEST(PackedCallsEdit, NamesAndArgumentsChangeApart) {
   auto root = NewParser<TVnMySelectParser>();
