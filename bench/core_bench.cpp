@@ -336,6 +336,22 @@ std::string AggregateItems(int n) {
   return text + " FROM t";
 }
 
+// n select items that are calls of two arguments, a name and a value: ROUND(cN, 2).
+std::string TwoArgumentCalls(int n) {
+  std::string text = "SELECT ";
+  for (int i = 0; i < n; ++i)
+    text += (i > 0 ? ", ROUND(" : "ROUND(") + Numbered("c", i) + ", 2)";
+  return text + " FROM t";
+}
+
+// n select items that are calls around calls: ROUND(AVG(cN), 2).
+std::string NestedCalls(int n) {
+  std::string text = "SELECT ";
+  for (int i = 0; i < n; ++i)
+    text += (i > 0 ? ", ROUND(AVG(" : "ROUND(AVG(") + Numbered("c", i) + "), 2)";
+  return text + " FROM t";
+}
+
 // An IN list of n values.
 std::string InValues(int n) {
   std::string text = "SELECT c0 FROM t WHERE c1 IN (";
@@ -429,6 +445,8 @@ VANTOR_MEMORY(WhereConditions, 80'000);
 VANTOR_MEMORY(CallArguments, 150'000);
 VANTOR_MEMORY(InValues, 200'000);
 VANTOR_MEMORY(AggregateItems, 100'000);
+VANTOR_MEMORY(TwoArgumentCalls, 80'000);
+VANTOR_MEMORY(NestedCalls, 60'000);
 VANTOR_MEMORY(LongString, 1'000'000);
 
 } // namespace
