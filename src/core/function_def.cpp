@@ -71,21 +71,35 @@ TVnFunctionDefs* TVnFunctionDef::ArgsObject() const {
   return block ? &block->args : nullptr;
 }
 
-// After the name, m_name holds the packed arguments' names, then a byte of kind for each,
+// After the name, m_name holds the packed arguments' parts, then a byte of kind for each,
 // then a byte of length for each but the last, which ends where the kinds start: SUM(c12345)
-// takes eleven characters, and stays inside the item.
-TVnFunctionDef::TPackedArg TVnFunctionDef::PackedArg(int index) const {
-  const std::string_view texts = m_name.View();
-  const std::size_t count = m_packedArgCount;
-  const std::size_t namesEnd = texts.size() - (2 * count - 1);
-  const auto* kinds = reinterpret_cast<const unsigned char*>(texts.data() + namesEnd);
-  const unsigned char* lengths = kinds + count;
-  std::size_t offset = m_nameLength;
+// takes eleven characters, and stays inside the item. An argument's part is its name; for a
+// call whose arguments are packed, a byte of their count and one of its name's length, then
+// its own texts in the same form, and its kind byte has kCallPart set.
+namespace {
+constexpr unsigned char kCallPart = 0x80;
+constexpr std::size_t kCallHead = 2;
+} // namespace
+
+TVnFunctionDef::TPackedArg TVnFunctionDef::PackedArg(const TPackedCall& call, int index) {
+  const std::size_t namesEnd = call.texts.size() - (2 * call.count - 1);
+  const auto* kinds = reinterpret_cast<const unsigned char*>(call.texts.data() + namesEnd);
+  const unsigned char* lengths = kinds + call.count;
+  std::size_t offset = call.nameLength;
   for (int i = 0; i < index; ++i)
     offset += lengths[i];
   const std::size_t length =
-      static_cast<std::size_t>(index) + 1 < count ? lengths[index] : namesEnd - offset;
-  return {static_cast<TVnFunctionKind>(kinds[index]), texts.substr(offset, length)};
+      static_cast<std::size_t>(index) + 1 < call.count ? lengths[index] : namesEnd - offset;
+  const std::string_view part = call.texts.substr(offset, length);
+  const unsigned char kind = kinds[index];
+  TPackedArg arg{static_cast<TVnFunctionKind>(kind & ~kCallPart), part, false, {}};
+  if (kind & kCallPart) {
+    arg.isCall = true;
+    arg.call = {part.substr(kCallHead), static_cast<unsigned char>(part[1]),
+                static_cast<unsigned char>(part[0])};
+    arg.name = arg.call.texts.substr(0, arg.call.nameLength);
+  }
+  return arg;
 }
 
 void TVnFunctionDef::DropPackedArgs() const {
@@ -104,12 +118,9 @@ TVnFunctionDefs& TVnFunctionDef::Args() const {
   auto* self = const_cast<TVnFunctionDef*>(this);
   auto block = std::make_unique<TArgsBlock>(self);
   block->args.SetParser(Parser());
-  for (int i = 0; i < ArgCount(); ++i) {
-    const TPackedArg packed = PackedArg(i);
-    TVnFunctionDef& arg = *block->args.Add();
-    arg.SetName(packed.name);
-    arg.SetKind(packed.kind);
-  }
+  TVnFunctionDef scratch;
+  for (int i = 0; i < ArgCount(); ++i)
+    block->args.Add()->Assign(ReadArg(i, scratch));
   if (TBlockHead* head = self->TakeLinkHolder<TBlockHead>().release())
     block->alias.reset(static_cast<TAliasBlock*>(head));
   DropPackedArgs();
@@ -139,15 +150,29 @@ void TVnFunctionDef::PackArgs() {
   std::string kinds;
   std::string lengths;
   for (int i = 0; i < args->Count(); ++i) {
-    // Only a plain function def is all kind and name; an item of a derived class has more.
+    // Only a plain function def is all kind, name and arguments; a derived class has more.
     const TVnFunctionDef& arg = *args->Items(i);
-    if (typeid(arg) != typeid(TVnFunctionDef) || arg.ArgCount() > 0 ||
-        arg.Name().size() > UINT8_MAX)
+    if (typeid(arg) != typeid(TVnFunctionDef))
       return;
-    joined.append(arg.Name());
-    kinds += static_cast<char>(arg.Kind());
+    std::size_t partLength = 0;
+    if (arg.ArgCount() == 0) {
+      partLength = arg.Name().size();
+      joined.append(arg.Name());
+      kinds += static_cast<char>(arg.Kind());
+    } else if (arg.HasPackedArgs()) {
+      const std::string_view texts = arg.m_name.View();
+      partLength = kCallHead + texts.size();
+      joined += static_cast<char>(arg.m_packedArgCount);
+      joined += static_cast<char>(arg.m_nameLength);
+      joined.append(texts);
+      kinds += static_cast<char>(arg.Kind() | kCallPart);
+    } else {
+      return; // a call whose own arguments stay in a list
+    }
+    if (partLength > UINT8_MAX)
+      return;
     if (i + 1 < args->Count())
-      lengths += static_cast<char>(arg.Name().size());
+      lengths += static_cast<char>(partLength);
   }
   joined.append(kinds).append(lengths);
   TVnCompactString texts(joined);
@@ -164,10 +189,20 @@ const TVnFunctionDef& TVnFunctionDef::ReadArg(int index, TVnFunctionDef& scratch
     throw EVnListIndexError(index);
   if (const TVnFunctionDefs* args = ArgsObject())
     return *args->Items(index);
-  const TPackedArg packed = PackedArg(index);
+  const TPackedArg packed = PackedArg(PackedCall(), index);
+  scratch.DropArgsList();
   scratch.SetParser(Parser());
-  scratch.SetName(packed.name);
-  scratch.SetKind(packed.kind);
+  if (packed.isCall) {
+    scratch.m_name.Assign(packed.call.texts);
+    scratch.m_nameLength = static_cast<std::uint8_t>(packed.call.nameLength);
+    scratch.m_packedArgCount = static_cast<std::uint8_t>(packed.call.count);
+    scratch.m_nameForm = nfWithArgs;
+  } else {
+    scratch.m_name.Assign(packed.name);
+    scratch.m_packedArgCount = 0;
+    scratch.m_nameForm = nfWhole;
+  }
+  scratch.m_kind = packed.kind;
   return scratch;
 }
 
@@ -280,9 +315,9 @@ void TVnFunctionDef::SetParser(TVnModelRoot* parser) {
     args->SetParser(Parser());
 }
 
-bool TVnFunctionDef::QuotesCallName() const {
+bool TVnFunctionDef::QuotesCallName(TVnFunctionKind kind, std::string_view name) const {
   const TVnSQLScanner* scanner = Scanner();
-  return m_kind == fkField && scanner && !Name().empty() && !scanner->IsPlainName(Name());
+  return kind == fkField && scanner && !name.empty() && !scanner->IsPlainName(name);
 }
 
 TVnTableDef* TVnFunctionDef::OwningTable() const {
@@ -298,20 +333,30 @@ TVnTableDef* TVnFunctionDef::OwningTable() const {
 
 std::string TVnFunctionDef::GetScript() const {
   if (ArgCount() > 0)
-    return (QuotesCallName() ? QuoteIdent(Name()) : FormatFunction(Name())) + "(" + ArgsScript() +
-           ")";
+    return CallScript(m_kind, Name(), ArgsScript());
   return LeafScript(m_kind, Name());
+}
+
+std::string TVnFunctionDef::CallScript(TVnFunctionKind kind, std::string_view name,
+                                       const std::string& args) const {
+  return (QuotesCallName(kind, name) ? QuoteIdent(name) : FormatFunction(name)) + "(" + args + ")";
 }
 
 std::string TVnFunctionDef::ArgsScript() const {
   if (const TVnFunctionDefs* args = ArgsObject())
     return args->GetScript();
+  return HasPackedArgs() ? PackedArgsScript(PackedCall()) : std::string();
+}
+
+// Packed arguments write as they would as objects, qualified by the table this item stands in.
+std::string TVnFunctionDef::PackedArgsScript(const TPackedCall& call) const {
   std::string script;
-  for (int i = 0; i < ArgCount(); ++i) {
-    const TPackedArg packed = PackedArg(i);
+  for (int i = 0; i < static_cast<int>(call.count); ++i) {
+    const TPackedArg arg = PackedArg(call, i);
     if (i > 0)
       script += ", ";
-    script += LeafScript(packed.kind, packed.name);
+    script += arg.isCall ? CallScript(arg.kind, arg.name, PackedArgsScript(arg.call))
+                         : LeafScript(arg.kind, arg.name);
   }
   return script;
 }

@@ -47,17 +47,18 @@ public:
   TVnFunctionDefs& Args() const;
   int ArgCount() const;
 
-  // Keeps arguments that have no arguments of their own as their kinds and names alone,
-  // beside the item's own name, until Args asks for them again; and does the same in the
-  // arguments below. A select list of SUM(x) or ROUND(x, 2) items then holds no argument
-  // list and no function defs for each. Up to 255 arguments of up to 255 characters each,
-  // after a name of up to 255, are packed. References that Args gave out before are gone.
+  // Keeps the arguments as their kinds and names alone, beside the item's own name, until
+  // Args asks for them again: arguments that have none of their own, and calls whose
+  // arguments are packed in turn. A select list of SUM(x), ROUND(x, 2) or ROUND(AVG(x), 2)
+  // items then holds no argument list and no function defs for each. Up to 255 arguments of
+  // up to 255 characters each (a call's arguments included), after a name of up to 255, are
+  // packed. References that Args gave out before are gone.
   void PackArgs();
   // An argument for reading, without unpacking it: the object, or the packed argument
-  // written into scratch (a function def outside any list, under the same root), which the
-  // next read into the same scratch overwrites. Scratch holds the name and the kind; it
-  // renders without the qualifier of the table the argument stands in. An index outside the
-  // arguments raises EVnListIndexError.
+  // written into scratch (a plain function def outside any list, under the same root), which
+  // the next read into the same scratch overwrites. Scratch holds the name, the kind and the
+  // arguments; it renders without the qualifier of the table the argument stands in. An index
+  // outside the arguments raises EVnListIndexError.
   const TVnFunctionDef& ReadArg(int index, TVnFunctionDef& scratch) const;
 
   virtual std::string GetScript() const;
@@ -68,7 +69,7 @@ public:
 
   // Whether a call writes its name quoted rather than in the functions' letter case: the
   // name of a function the dialect does not list that would not read back as one word.
-  bool QuotesCallName() const;
+  bool QuotesCallName() const { return QuotesCallName(m_kind, Name()); }
 
   // The table whose select list this item belongs to, through any number of function
   // arguments; nullptr for a condition operand or a free item.
@@ -103,11 +104,25 @@ private:
     nfPrefix,   // the name, then what unpacked arguments left: kept, so that views stay good
   };
   bool HasPackedArgs() const { return m_nameForm == nfWithArgs; }
+  // The nfWithArgs form of m_name, of this item or of a packed argument that is a call.
+  struct TPackedCall {
+    std::string_view texts;
+    std::size_t nameLength = 0;
+    std::size_t count = 0;
+  };
   struct TPackedArg {
     TVnFunctionKind kind;
     std::string_view name;
+    bool isCall; // with packed arguments of its own, in call
+    TPackedCall call;
   };
-  TPackedArg PackedArg(int index) const;
+  TPackedCall PackedCall() const { return {m_name.View(), m_nameLength, m_packedArgCount}; }
+  static TPackedArg PackedArg(const TPackedCall& call, int index);
+  // The text of a call of this kind and name with these arguments, written where this item
+  // stands.
+  std::string CallScript(TVnFunctionKind kind, std::string_view name,
+                         const std::string& args) const;
+  std::string PackedArgsScript(const TPackedCall& call) const;
   // Everything in m_name after the name.
   std::string_view PackedTail() const { return m_name.View().substr(m_nameLength); }
   // Sets the name, keeping packed arguments after it.
@@ -119,6 +134,7 @@ private:
   // item stands: a packed argument writes as its call does, qualified by the same table.
   std::string LeafScript(TVnFunctionKind kind, std::string_view name) const;
   std::string ArgsScript() const;
+  bool QuotesCallName(TVnFunctionKind kind, std::string_view name) const;
   void AssignArgs(const TVnFunctionDef& source);
 
   // The kind and the packed arguments' fields fill the padding the base leaves: the item

@@ -589,17 +589,21 @@ TEST_P(PackedCalls, ReadTheSameBeforeAndAfterTheyUnpack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PackedCalls,
-    testing::Values("SELECT SUM(amount), COUNT(*), MAX(t.a) AS top FROM t",
-                    "SELECT SUM(p.amount), c.name FROM payment p JOIN customer c ON p.cid = c.id "
-                    "GROUP BY c.name HAVING SUM(p.amount) > 10",
-                    "SELECT ROUND(AVG(x), 2), CONCAT(a, 'x'), LENGTH(NOW()), UPPER('it''s') FROM t",
-                    "SELECT COUNT(DISTINCT a), my_func(b), `odd f`(c) FROM t",
-                    "SELECT a FROM t WHERE UPPER(a) = 'X' AND LENGTH(TRIM(b)) > ABS(-2)",
-                    "SELECT SUBSTRING(t.name, 1, 3), COALESCE(a, '', NULL, 1.5e3), "
-                    "IFNULL(`odd ``name`, 0) AS x FROM t WHERE CONCAT(a, b) IN ('x', 'y')"));
+    testing::Values(
+        "SELECT SUM(amount), COUNT(*), MAX(t.a) AS top FROM t",
+        "SELECT SUM(p.amount), c.name FROM payment p JOIN customer c ON p.cid = c.id "
+        "GROUP BY c.name HAVING SUM(p.amount) > 10",
+        "SELECT ROUND(AVG(x), 2), CONCAT(a, 'x'), LENGTH(NOW()), UPPER('it''s') FROM t",
+        "SELECT COUNT(DISTINCT a), my_func(b), `odd f`(c) FROM t",
+        "SELECT a FROM t WHERE UPPER(a) = 'X' AND LENGTH(TRIM(b)) > ABS(-2)",
+        "SELECT SUBSTRING(t.name, 1, 3), COALESCE(a, '', NULL, 1.5e3), "
+        "IFNULL(`odd ``name`, 0) AS x FROM t WHERE CONCAT(a, b) IN ('x', 'y')",
+        "SELECT UPPER(LOWER(TRIM(CONCAT(a, 'x', t.b)))), IFNULL(ROUND(SUM(p.x), 2), 0), "
+        "my_f(g(p.y), '') FROM t JOIN p ON t.id = p.id WHERE LOWER(TRIM(p.z)) = 'q'"));
 
 // Arguments are packed up to 255 of them, each of up to 255 characters, the empty name
-// included; beyond that they stay in a list. Either way they read and write the same.
+// included; beyond that they stay in a list. Either way they read and write the same, and so
+// do calls around them.
 TEST(PackedCallsEdit, ArgumentsAtTheLimitsReadAndWriteTheSame) {
   struct Shape {
     int count;
@@ -623,6 +627,17 @@ TEST(PackedCallsEdit, ArgumentsAtTheLimitsReadAndWriteTheSame) {
     item.PackArgs();
     EXPECT_EQ(root->GetScript(), text) << shape.count << " x " << shape.length;
     ASSERT_EQ(item.ArgCount(), shape.count);
+
+    // The same call as the argument of another, packed or, when too long, in a list.
+    auto outer = NewParser<TVnMySelectParser>();
+    outer->SetSQL("SELECT UPPER(a) FROM t");
+    TVnFieldDef& upper = *outer->TableDefs().Items(0)->Fields().Items(0);
+    upper.Args().Items(0)->Assign(item);
+    const std::string outerText = outer->GetScript();
+    upper.PackArgs();
+    EXPECT_EQ(outer->GetScript(), outerText) << shape.count << " x " << shape.length;
+    EXPECT_EQ(upper.Args().Items(0)->ArgCount(), shape.count);
+    EXPECT_EQ(outer->GetScript(), outerText) << shape.count << " x " << shape.length;
     TVnFunctionDef scratch;
     for (int i = 0; i < shape.count; ++i) {
       EXPECT_EQ(item.ReadArg(i, scratch).Name(), names[static_cast<std::size_t>(i)]);
