@@ -159,6 +159,7 @@ const TVnFunctionDef& TVnCriterion::ReadOperand(int arg, TVnFunctionDef& scratch
     return left ? *LeftObject() : *ArgsObject()->Items(arg);
   // A packed operand reads as the function def it stands for: one outside any table, under
   // the same root.
+  scratch.Clear();
   scratch.SetParser(Parser());
   Unpack(left, scratch);
   return scratch;

@@ -175,10 +175,14 @@ void TVnFunctionDef::PackArgs() {
       lengths += static_cast<char>(partLength);
   }
   joined.append(kinds).append(lengths);
-  TVnCompactString texts(joined);
+  // Unpacked and unchanged since, the item still holds this text: it keeps it, and the views
+  // of its name stay good.
+  const bool unchanged = m_name.View() == joined;
+  TVnCompactString texts(unchanged ? std::string_view() : std::string_view(joined));
   const auto count = static_cast<std::uint8_t>(args->Count());
   DropArgsList();
-  m_name = std::move(texts);
+  if (!unchanged)
+    m_name = std::move(texts);
   m_nameLength = static_cast<std::uint8_t>(name.size());
   m_packedArgCount = count;
   m_nameForm = nfWithArgs;
@@ -269,10 +273,30 @@ void TVnFunctionDef::Clear() {
     args->Clear();
 }
 
+// Whether item stands among the arguments of this one, at any depth.
+bool TVnFunctionDef::HoldsAmongArgs(const TVnCollectionItem& item) const {
+  for (const TVnCollectionItem* current = &item; current->Collection();) {
+    current = current->Collection()->Owner();
+    if (!current)
+      return false;
+    if (current == this)
+      return true;
+  }
+  return false;
+}
+
 void TVnFunctionDef::Assign(const TVnCollectionItem& source) {
   const auto* src = dynamic_cast<const TVnFunctionDef*>(&source);
   if (!src)
     AssignError(source);
+  if (HoldsAmongArgs(*src) || src->HoldsAmongArgs(*this)) {
+    // Unwrapping a call (f(x) takes x) or wrapping one (x takes f(x)): the copy is taken
+    // first, as taking it changes the source.
+    TVnFunctionDef copy;
+    copy.TVnFunctionDef::Assign(*src);
+    TVnFunctionDef::Assign(copy);
+    return;
+  }
   TVnCollectionItem::Assign(source);
   if (src->HasPackedArgs() && !ArgsObject()) {
     // Packed arguments are copied as they are, and stay packed in the copy.
@@ -297,11 +321,12 @@ void TVnFunctionDef::AssignArgs(const TVnFunctionDef& source) {
       args->Clear();
     return;
   }
-  TVnFunctionDefs& args = Args();
   if (from) {
-    args.Assign(*from);
+    DropPackedArgs(); // the list takes the source's arguments, not these
+    Args().Assign(*from);
     return;
   }
+  TVnFunctionDefs& args = Args();
   // This item has a list, so the source, with packed arguments, is another item.
   args.Clear();
   TVnFunctionDef scratch;
@@ -463,10 +488,12 @@ void TVnFieldDef::Clear() {
 }
 
 void TVnFieldDef::Assign(const TVnCollectionItem& source) {
+  // Read first: the source may be one of this item's arguments, which the copy replaces.
+  const auto* src = dynamic_cast<const TVnFieldDef*>(&source);
+  const std::string alias(src ? src->Alias() : Alias());
   KeepAlias();
   TVnFunctionDef::Assign(source);
-  const auto* src = dynamic_cast<const TVnFieldDef*>(&source);
-  SetAlias(src ? src->Alias() : Alias());
+  SetAlias(alias);
 }
 
 std::string TVnFieldDef::GetScript() const {

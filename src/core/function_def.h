@@ -52,7 +52,8 @@ public:
   // arguments are packed in turn. A select list of SUM(x), ROUND(x, 2) or ROUND(AVG(x), 2)
   // items then holds no argument list and no function defs for each. Up to 255 arguments of
   // up to 255 characters each (a call's arguments included), after a name of up to 255, are
-  // packed. References that Args gave out before are gone.
+  // packed. References that Args gave out before are gone; so are views of the name (and of
+  // the alias of an item named as itself), unless the item packs as it was unpacked.
   void PackArgs();
   // An argument for reading, without unpacking it: the object, or the packed argument
   // written into scratch (a plain function def outside any list, under the same root), which
@@ -136,6 +137,7 @@ private:
   std::string ArgsScript() const;
   bool QuotesCallName(TVnFunctionKind kind, std::string_view name) const;
   void AssignArgs(const TVnFunctionDef& source);
+  bool HoldsAmongArgs(const TVnCollectionItem& item) const;
 
   // The kind and the packed arguments' fields fill the padding the base leaves: the item
   // takes 40 bytes, and a field def's select index fits after the name.

@@ -699,8 +699,42 @@ TEST(PackedCallsEdit, ViewsOfNameAndAliasOutliveUnpacking) {
   EXPECT_EQ(alias, "total");
   item.PackArgs();
   fields.Add()->SetAlias("again");
+  const TVnCompactString reusedAgain(std::string(15, 'y'));
   EXPECT_EQ(alias, "total");
+  EXPECT_EQ(name, "SUM");
   EXPECT_EQ(item.Name(), "SUM");
+}
+
+// An item takes one of its own arguments (the designer unwrapping a call), or an argument
+// takes the item that holds it (wrapping), packed or not.
+TEST(PackedCallsEdit, AnItemTakesItsOwnArgumentOrItsHolder) {
+  struct Case {
+    const char* item;
+    bool unpack;
+    bool wrap;
+    const char* expected;
+  };
+  for (const Case c :
+       {Case{"ROUND(x, 2)", false, false, "`t`.`x` AS `FIELD_1`"},
+        Case{"ROUND(SUM(x), 2)", false, false, "SUM(`t`.`x`) AS `FIELD_1`"},
+        Case{"ROUND(SUM(x), 2)", true, false, "SUM(`t`.`x`) AS `FIELD_1`"},
+        Case{"ROUND(CONCAT(a, ROUND(b, 1)), 2)", true, false,
+             "CONCAT(`t`.`a`, ROUND(`t`.`b`, 1)) AS `FIELD_1`"},
+        Case{"ROUND(x, 2)", false, true, "ROUND(ROUND(`t`.`x`, 2), 2) AS `FIELD_1`"},
+        Case{"ROUND(x, 2)", true, true, "ROUND(ROUND(`t`.`x`, 2), 2) AS `FIELD_1`"}}) {
+    auto root = NewParser<TVnMySelectParser>();
+    root->SetSQL(std::string("SELECT ") + c.item + " FROM t");
+    TVnFieldDef& item = *root->TableDefs().Items(0)->Fields().Items(0);
+    if (c.unpack)
+      item.Args().Items(0)->Args();
+    TVnFunctionDef& first = *item.Args().Items(0);
+    if (c.wrap)
+      first.Assign(item);
+    else
+      item.Assign(first);
+    const std::string text = root->GetScript();
+    EXPECT_NE(text.find(c.expected), std::string::npos) << c.item << "\n" << text;
+  }
 }
 
 // A condition read from text keeps simple operands packed. Everything that reads it must see
