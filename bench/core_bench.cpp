@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -272,11 +273,14 @@ std::string Numbered(const char* prefix, int i) {
   return prefix + std::to_string(i);
 }
 
-// c0, c1, ... c(n-1).
-std::string NumberedList(int n) {
+// c0, c1, ... c(n-1), each between before and after.
+std::string NumberedList(int n, std::string_view before = "", std::string_view after = "") {
   std::string text;
-  for (int i = 0; i < n; ++i)
-    text += (i > 0 ? ", " : "") + Numbered("c", i);
+  for (int i = 0; i < n; ++i) {
+    if (i > 0)
+      text += ", ";
+    text.append(before).append(Numbered("c", i)).append(after);
+  }
   return text;
 }
 
@@ -330,26 +334,17 @@ std::string CallArguments(int n) {
 
 // n select items that are calls of one argument each, as a report's column of totals is.
 std::string AggregateItems(int n) {
-  std::string text = "SELECT ";
-  for (int i = 0; i < n; ++i)
-    text += (i > 0 ? ", SUM(" : "SUM(") + Numbered("c", i) + ")";
-  return text + " FROM t";
+  return "SELECT " + NumberedList(n, "SUM(", ")") + " FROM t";
 }
 
 // n select items that are calls of two arguments, a name and a value: ROUND(cN, 2).
 std::string TwoArgumentCalls(int n) {
-  std::string text = "SELECT ";
-  for (int i = 0; i < n; ++i)
-    text += (i > 0 ? ", ROUND(" : "ROUND(") + Numbered("c", i) + ", 2)";
-  return text + " FROM t";
+  return "SELECT " + NumberedList(n, "ROUND(", ", 2)") + " FROM t";
 }
 
 // n select items that are calls around calls: ROUND(AVG(cN), 2).
 std::string NestedCalls(int n) {
-  std::string text = "SELECT ";
-  for (int i = 0; i < n; ++i)
-    text += (i > 0 ? ", ROUND(AVG(" : "ROUND(AVG(") + Numbered("c", i) + "), 2)";
-  return text + " FROM t";
+  return "SELECT " + NumberedList(n, "ROUND(AVG(", "), 2)") + " FROM t";
 }
 
 // An IN list of n values.

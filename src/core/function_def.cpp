@@ -179,12 +179,16 @@ void TVnFunctionDef::PackArgs() {
   // of its name stay good.
   const bool unchanged = m_name.View() == joined;
   TVnCompactString texts(unchanged ? std::string_view() : std::string_view(joined));
-  const auto count = static_cast<std::uint8_t>(args->Count());
+  const TPackedCall call{std::string_view(), name.size(), static_cast<std::size_t>(args->Count())};
   DropArgsList();
   if (!unchanged)
     m_name = std::move(texts);
-  m_nameLength = static_cast<std::uint8_t>(name.size());
-  m_packedArgCount = count;
+  SetPackedForm(call);
+}
+
+void TVnFunctionDef::SetPackedForm(const TPackedCall& call) const {
+  m_nameLength = static_cast<std::uint8_t>(call.nameLength);
+  m_packedArgCount = static_cast<std::uint8_t>(call.count);
   m_nameForm = nfWithArgs;
 }
 
@@ -198,9 +202,7 @@ const TVnFunctionDef& TVnFunctionDef::ReadArg(int index, TVnFunctionDef& scratch
   scratch.SetParser(Parser());
   if (packed.isCall) {
     scratch.m_name.Assign(packed.call.texts);
-    scratch.m_nameLength = static_cast<std::uint8_t>(packed.call.nameLength);
-    scratch.m_packedArgCount = static_cast<std::uint8_t>(packed.call.count);
-    scratch.m_nameForm = nfWithArgs;
+    scratch.SetPackedForm(packed.call);
   } else {
     scratch.m_name.Assign(packed.name);
     scratch.m_packedArgCount = 0;
@@ -301,9 +303,7 @@ void TVnFunctionDef::Assign(const TVnCollectionItem& source) {
   if (src->HasPackedArgs() && !ArgsObject()) {
     // Packed arguments are copied as they are, and stay packed in the copy.
     m_name = src->m_name;
-    m_nameLength = src->m_nameLength;
-    m_packedArgCount = src->m_packedArgCount;
-    m_nameForm = nfWithArgs;
+    SetPackedForm(src->PackedCall());
   } else {
     AssignArgs(*src);
     AssignName(src->Name());

@@ -130,6 +130,8 @@ private:
   void AssignName(std::string_view s);
   // The packed arguments gone; the name stays where it is.
   void DropPackedArgs() const;
+  // Takes the nfWithArgs form with call's name length and count; m_name holds the texts.
+  void SetPackedForm(const TPackedCall& call) const;
 
   // The text of a function def of this kind and name without arguments, written where this
   // item stands: a packed argument writes as its call does, qualified by the same table.

@@ -513,6 +513,7 @@ TEST(QualifierRename, RenamesEveryReferenceAndNothingElse) {
 // unpacks, and edits made through it.
 class PackedCalls : public testing::TestWithParam<const char*> {};
 
+// What a function def reads as: name, kind and how many arguments.
 struct CallText {
   std::string name;
   TVnFunctionKind kind;
@@ -520,8 +521,12 @@ struct CallText {
   bool operator==(const CallText&) const = default;
 };
 
+CallText TextOf(const TVnFunctionDef& item) {
+  return {std::string(item.Name()), item.Kind(), item.ArgCount()};
+}
+
 void CollectCalls(const TVnFunctionDef& item, bool unpack, std::vector<CallText>& out) {
-  out.push_back({std::string(item.Name()), item.Kind(), item.ArgCount()});
+  out.push_back(TextOf(item));
   TVnFunctionDef scratch;
   for (int a = 0; a < item.ArgCount(); ++a)
     CollectCalls(unpack ? *item.Args().Items(a) : item.ReadArg(a, scratch), unpack, out);
@@ -742,14 +747,7 @@ TEST(PackedCallsEdit, AnItemTakesItsOwnArgumentOrItsHolder) {
 // edits made through them.
 class PackedConditions : public testing::TestWithParam<const char*> {};
 
-struct OperandText {
-  std::string name;
-  TVnFunctionKind kind;
-  int args;
-  bool operator==(const OperandText&) const = default;
-};
-
-void CollectOperands(const TVnCriterions& list, bool unpack, std::vector<OperandText>& out) {
+void CollectOperands(const TVnCriterions& list, bool unpack, std::vector<CallText>& out) {
   for (int i = 0; i < list.Count(); ++i) {
     const TVnCriterion& c = *list.Items(i);
     if (c.IsGroup()) {
@@ -757,12 +755,9 @@ void CollectOperands(const TVnCriterions& list, bool unpack, std::vector<Operand
       continue;
     }
     TVnFunctionDef scratch;
-    const TVnFunctionDef& left = unpack ? c.Left() : c.ReadLeft(scratch);
-    out.push_back({std::string(left.Name()), left.Kind(), left.ArgCount()});
-    for (int a = 0; a < c.ArgCount(); ++a) {
-      const TVnFunctionDef& arg = unpack ? *c.Args().Items(a) : c.ReadArg(a, scratch);
-      out.push_back({std::string(arg.Name()), arg.Kind(), arg.ArgCount()});
-    }
+    out.push_back(TextOf(unpack ? c.Left() : c.ReadLeft(scratch)));
+    for (int a = 0; a < c.ArgCount(); ++a)
+      out.push_back(TextOf(unpack ? *c.Args().Items(a) : c.ReadArg(a, scratch)));
   }
 }
 
@@ -770,7 +765,7 @@ TEST_P(PackedConditions, ReadTheSameBeforeAndAfterTheyUnpack) {
   auto root = NewParser<TVnMySelectParser>();
   root->SetSQL(GetParam());
   const std::string text = root->GetScript();
-  std::vector<OperandText> packed;
+  std::vector<CallText> packed;
   CollectOperands(root->WhereItems(), false, packed);
   CollectOperands(root->HavingItems(), false, packed);
   ASSERT_FALSE(packed.empty());
@@ -780,7 +775,7 @@ TEST_P(PackedConditions, ReadTheSameBeforeAndAfterTheyUnpack) {
   copy->WhereItems().Assign(root->WhereItems());
   EXPECT_EQ(copy->GetScript(), text);
 
-  std::vector<OperandText> unpacked;
+  std::vector<CallText> unpacked;
   CollectOperands(root->WhereItems(), true, unpacked);
   CollectOperands(root->HavingItems(), true, unpacked);
   EXPECT_EQ(unpacked, packed);
